@@ -1,0 +1,144 @@
+#include "tally_store.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "text_rules.h"
+
+namespace brennock {
+namespace {
+
+// Whether a rounded sum can be stored as a signed 32-bit count.
+bool FitsInt32(double value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
+}  // namespace
+
+TallyStore::TallyStore()
+    : characterName_(kCharacterSlots + 1),
+      characterTotal_(kCharacterSlots + 1, 0),
+      killCount_(static_cast<std::size_t>(kCharacterSlots + 1) * (kMonsterSlots + 1), 0),
+      monsterName_(kMonsterSlots + 1),
+      turnFileSize_(kTurnSlots + 1, 0),
+      turnHash_(kTurnSlots + 1) {}
+
+TallyStore::~TallyStore() = default;
+
+void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
+    std::string& stored = monsterName_[Index(m)];
+    if (stored == name) {
+        return;
+    }
+    if (m.value() > 0) {
+        monsterIndex_.Remove(m, stored);
+        monsterIndex_.Add(m, name);
+        if (name.empty()) {
+            freeMonsterHint_ = std::min(freeMonsterHint_, m.value());
+        }
+    }
+    stored = std::move(name);
+}
+
+MonsterSlot TallyStore::LowestFreeMonsterSlot() const {
+    while (freeMonsterHint_ <= kMonsterSlots && !monsterName_[freeMonsterHint_].empty()) {
+        ++freeMonsterHint_;
+    }
+    return freeMonsterHint_ <= kMonsterSlots ? MonsterSlot(freeMonsterHint_) : MonsterSlot(0);
+}
+
+CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs& dialogs) {
+    int firstFree = 0;
+    for (int c = 1; c <= kCharacterSlots; ++c) {
+        const std::string& stored = characterName_[c];
+        if (stored == name) {
+            return CharacterSlot(c);  // an empty name finds the first free slot here
+        }
+        if (firstFree == 0 && stored.empty()) {
+            firstFree = c;
+        }
+    }
+    if (firstFree != 0) {
+        characterName_[firstFree] = std::string(name);
+        return CharacterSlot(firstFree);
+    }
+    dialogs.Notify(kCharacterLimitMessage);
+    return CharacterSlot(0);
+}
+
+bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
+    std::int32_t& total = characterTotal_[Index(c)];
+    std::int32_t& kills = killCount_[KillIndex(c, m)];
+    const double newTotal = RoundHalfEven(static_cast<double>(total) + count);
+    const double newKills = RoundHalfEven(static_cast<double>(kills) + count);
+    if (!FitsInt32(newTotal) || !FitsInt32(newKills)) {
+        return false;
+    }
+    total = static_cast<std::int32_t>(newTotal);
+    kills = static_cast<std::int32_t>(newKills);
+    return true;
+}
+
+void TallyStore::DeleteCharacter(CharacterSlot c) {
+    characterName_[Index(c)].clear();
+    characterTotal_[Index(c)] = 0;
+    const auto row = killCount_.begin() + static_cast<std::ptrdiff_t>(KillIndex(c, MonsterSlot(1)));
+    std::fill(row, row + kMonsterSlots, 0);
+}
+
+void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {
+    std::int32_t& kills = killCount_[KillIndex(c, m)];
+    // The total is the sum of the counts, so the difference fits; computed wide all the same.
+    const auto total = static_cast<std::int64_t>(characterTotal_[Index(c)]) - kills;
+    characterTotal_[Index(c)] = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+    kills = 0;
+}
+
+void TallyStore::BlankAllData() {
+    gameNumber_ = 0;
+    partyNumber_ = 0;
+    for (int c = 1; c <= kCharacterSlots; ++c) {
+        DeleteCharacter(CharacterSlot(c));
+    }
+    for (int i = 1; i <= kTurnSlots; ++i) {
+        turnFileSize_[i] = 0;
+        turnHash_[i].clear();
+    }
+    for (int m = 1; m <= kMonsterSlots; ++m) {
+        monsterName_[m].clear();
+    }
+    monsterIndex_.Clear();
+    freeMonsterHint_ = 1;
+}
+
+void TallyStore::ReplaceContentsWith(TallyStore& other) {
+    const auto keepSlotZero = [](auto& mine, auto& theirs) {
+        mine.swap(theirs);
+        std::swap(mine[0], theirs[0]);
+    };
+    keepSlotZero(characterName_, other.characterName_);
+    keepSlotZero(characterTotal_, other.characterTotal_);
+    keepSlotZero(monsterName_, other.monsterName_);
+    keepSlotZero(turnFileSize_, other.turnFileSize_);
+    keepSlotZero(turnHash_, other.turnHash_);
+    killCount_.swap(other.killCount_);
+    // Row 0 and column 0 of the kill counts stay with this store.
+    for (std::size_t m = 0; m <= kMonsterSlots; ++m) {
+        std::swap(killCount_[m], other.killCount_[m]);
+    }
+    for (std::size_t c = 1; c <= kCharacterSlots; ++c) {
+        const std::size_t at = c * (kMonsterSlots + 1);
+        std::swap(killCount_[at], other.killCount_[at]);
+    }
+    std::swap(gameNumber_, other.gameNumber_);
+    std::swap(partyNumber_, other.partyNumber_);
+    std::swap(monsterIndex_, other.monsterIndex_);
+    freeMonsterHint_ = 1;
+    other.freeMonsterHint_ = 1;
+}
+
+}  // namespace brennock

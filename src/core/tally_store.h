@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monster_name_index.h"
+#include "slots.h"
+#include "user_dialogs.h"
+
+namespace brennock {
+
+inline constexpr std::string_view kCharacterLimitMessage =
+    "There was an error with processing - already hit maximum 99 characters?";
+
+// The whole working state: the characters of one party with their kills per monster type, the
+// monster types, and the fingerprints of the turn pages counted so far. Every table is allocated
+// once at its full size; "" and 0 mark a free slot. Slot 0 of every table exists and is never
+// handed out: kills land there only when a table is full, and nothing lists or saves them.
+class TallyStore {
+public:
+    TallyStore();
+    TallyStore(const TallyStore&) = delete;
+    TallyStore& operator=(const TallyStore&) = delete;
+    TallyStore(TallyStore&&) noexcept = default;
+    TallyStore& operator=(TallyStore&&) noexcept = default;
+    ~TallyStore();
+
+    // Characters.
+    [[nodiscard]] const std::string& CharacterName(CharacterSlot c) const {
+        return characterName_[Index(c)];
+    }
+    void SetCharacterName(CharacterSlot c, std::string name) {
+        characterName_[Index(c)] = std::move(name);
+    }
+    [[nodiscard]] std::int32_t CharacterTotal(CharacterSlot c) const {
+        return characterTotal_[Index(c)];
+    }
+    void SetCharacterTotal(CharacterSlot c, std::int32_t total) {
+        characterTotal_[Index(c)] = total;
+    }
+
+    // Kills of one monster type by one character.
+    [[nodiscard]] std::int32_t KillCount(CharacterSlot c, MonsterSlot m) const {
+        return killCount_[KillIndex(c, m)];
+    }
+    void SetKillCount(CharacterSlot c, MonsterSlot m, std::int32_t count) {
+        killCount_[KillIndex(c, m)] = count;
+    }
+    // One character's kill counts, indexed by monster slot 0 to 9,999.
+    [[nodiscard]] std::span<const std::int32_t> KillRow(CharacterSlot c) const {
+        return {killCount_.data() + KillIndex(c, MonsterSlot(0)), kMonsterSlots + 1};
+    }
+
+    // Monster types. Names change only through SetMonsterName, which keeps the index in step.
+    [[nodiscard]] const std::string& MonsterName(MonsterSlot m) const {
+        return monsterName_[Index(m)];
+    }
+    void SetMonsterName(MonsterSlot m, std::string name);
+    [[nodiscard]] const MonsterNameIndex& monsterIndex() const { return monsterIndex_; }
+    // The lowest slot from 1 up whose name is ""; slot 0 when all are in use.
+    [[nodiscard]] MonsterSlot LowestFreeMonsterSlot() const;
+
+    // Turn fingerprints: the page's size in bytes and its digest text.
+    [[nodiscard]] std::int32_t TurnFileSize(TurnSlot t) const { return turnFileSize_[Index(t)]; }
+    [[nodiscard]] const std::string& TurnHash(TurnSlot t) const { return turnHash_[Index(t)]; }
+    void SetTurn(TurnSlot t, std::int32_t size, std::string hash) {
+        turnFileSize_[Index(t)] = size;
+        turnHash_[Index(t)] = std::move(hash);
+    }
+
+    [[nodiscard]] std::int16_t GameNumber() const { return gameNumber_; }
+    void SetGameNumber(std::int16_t number) { gameNumber_ = number; }
+    [[nodiscard]] std::int16_t PartyNumber() const { return partyNumber_; }
+    void SetPartyNumber(std::int16_t number) { partyNumber_ = number; }
+    [[nodiscard]] std::int16_t DataDirty() const { return dataDirty_; }
+    void SetDataDirty(std::int16_t dirty) { dataDirty_ = dirty; }
+
+    // The slot of the character of that name, exactly as given; a new name takes the lowest free
+    // slot. With all 99 slots in use a new name gets the limit message and slot 0. An empty name
+    // answers the first free slot without taking it.
+    CharacterSlot FindOrAddCharacter(std::string_view name, UserDialogs& dialogs);
+
+    // Books `count` kills of type m for character c, in the character's total and in the type's
+    // count. Sums are rounded halves to even. A sum that does not fit a signed 32-bit integer is
+    // not booked at all and the answer is false.
+    [[nodiscard]] bool AddKills(CharacterSlot c, MonsterSlot m, double count);
+
+    // Frees the character's slot with all its kills; monster types and fingerprints stay.
+    void DeleteCharacter(CharacterSlot c);
+    // Takes the character's kills of one monster type off its total and its count.
+    void DeleteMonsterKills(CharacterSlot c, MonsterSlot m);
+
+    // Empties every table from slot 1 up and clears the game and party numbers. Slot 0 and
+    // DataDirty keep their values.
+    void BlankAllData();
+
+    // Takes over slots 1 and up of every table, and the game and party numbers, from `other`;
+    // slot 0 and DataDirty stay as they are. `other` is left with this store's old contents.
+    void ReplaceContentsWith(TallyStore& other);
+
+private:
+    template <typename Kind>
+    static std::size_t Index(Slot<Kind> slot) {
+        return static_cast<std::size_t>(slot.value());
+    }
+    static std::size_t KillIndex(CharacterSlot c, MonsterSlot m) {
+        return Index(c) * (kMonsterSlots + 1) + Index(m);
+    }
+
+    std::vector<std::string> characterName_;
+    std::vector<std::int32_t> characterTotal_;
+    std::vector<std::int32_t> killCount_;
+    std::vector<std::string> monsterName_;
+    std::vector<std::int32_t> turnFileSize_;
+    std::vector<std::string> turnHash_;
+    std::int16_t gameNumber_ = 0;
+    std::int16_t partyNumber_ = 0;
+    std::int16_t dataDirty_ = 0;
+
+    MonsterNameIndex monsterIndex_;
+    // No free monster slot lies below this one.
+    mutable int freeMonsterHint_ = 1;
+};
+
+}  // namespace brennock

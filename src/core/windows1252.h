@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brennock {
+
+// Names on the game's pages and in data files are 8-bit Windows-1252 text; messages, the screen
+// and spreadsheets want UTF-8. These convert between the two.
+
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
+
+// Every byte becomes its character; the five bytes that Windows-1252 leaves undefined become the
+// control characters of the same number, so that any byte sequence comes back unchanged.
+[[nodiscard]] std::string Windows1252ToUtf8(std::string_view text);
+
+// UTF-8 to Windows-1252; a character that has no byte there becomes "?". Invalid sequences
+// become "?" as well. A byte-order mark at the very start is dropped.
+[[nodiscard]] std::string Utf8ToWindows1252(std::string_view text);
+
+}  // namespace brennock

@@ -1,0 +1,158 @@
+#include "tally_store.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "recording_dialogs.h"
+
+namespace brennock {
+namespace {
+
+class TallyStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
+    testing::RecordingDialogs dialogs;
+
+    CharacterSlot Add(std::string_view name) { return store->FindOrAddCharacter(name, dialogs); }
+};
+
+TEST_F(TallyStoreTest, NamesAreExactAndTakeTheLowestFreeSlot) {
+    EXPECT_EQ(Add("Brand").value(), 1);
+    EXPECT_EQ(Add("Brand").value(), 1);
+    EXPECT_EQ(Add("brand").value(), 2);
+    EXPECT_EQ(Add(" Brand").value(), 3);
+    EXPECT_EQ(Add("Cara").value(), 4);
+
+    store->DeleteCharacter(CharacterSlot(3));
+    EXPECT_EQ(Add("Cara").value(), 4);  // an existing name keeps its later slot
+    EXPECT_EQ(Add("Dane").value(), 3);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(TallyStoreTest, AnEmptyNameAnswersTheFirstFreeSlotWithoutTakingIt) {
+    Add("Brand");
+    EXPECT_EQ(Add("").value(), 2);
+    EXPECT_EQ(store->CharacterName(CharacterSlot(2)), "");
+    EXPECT_EQ(Add("Cara").value(), 2);
+}
+
+TEST_F(TallyStoreTest, TheHundredthCharacterGetsTheLimitMessageAndSlotZero) {
+    for (int i = 1; i <= kCharacterSlots; ++i) {
+        ASSERT_EQ(Add(std::string("C").append(std::to_string(i))).value(), i);
+    }
+    EXPECT_EQ(Add("C50").value(), 50);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    EXPECT_EQ(Add("One too many").value(), 0);
+    EXPECT_EQ(Add("Another").value(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "There was an error with processing - already hit maximum 99 characters?");
+    EXPECT_EQ(dialogs.shown[0].title, "Morvantis - Brennock");
+    EXPECT_FALSE(dialogs.shown[0].question);
+}
+
+TEST_F(TallyStoreTest, AddKillsBooksTotalAndCountRoundedHalfToEven) {
+    const CharacterSlot c(1);
+    const MonsterSlot m(7);
+    EXPECT_TRUE(store->AddKills(c, m, 2));
+    EXPECT_TRUE(store->AddKills(c, m, 0));
+    EXPECT_EQ(store->CharacterTotal(c), 2);
+    EXPECT_EQ(store->KillCount(c, m), 2);
+    EXPECT_TRUE(store->AddKills(c, m, 0.5));  // 2.5 -> 2
+    EXPECT_EQ(store->KillCount(c, m), 2);
+    EXPECT_TRUE(store->AddKills(c, m, 1.5));  // 3.5 -> 4
+    EXPECT_EQ(store->KillCount(c, m), 4);
+    EXPECT_TRUE(store->AddKills(c, m, -1));
+    EXPECT_EQ(store->CharacterTotal(c), 3);
+}
+
+TEST_F(TallyStoreTest, AddKillsRefusesSumsBeyondThirtyTwoBits) {
+    const CharacterSlot c(1);
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    ASSERT_TRUE(store->AddKills(c, MonsterSlot(1), kMax));
+    EXPECT_FALSE(store->AddKills(c, MonsterSlot(2), 1));  // the total would overflow
+    EXPECT_EQ(store->CharacterTotal(c), kMax);
+    EXPECT_EQ(store->KillCount(c, MonsterSlot(2)), 0);
+    EXPECT_FALSE(store->AddKills(CharacterSlot(2), MonsterSlot(1), 1e300));
+    EXPECT_FALSE(store->AddKills(CharacterSlot(2), MonsterSlot(1),
+                                 std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(2)), 0);
+}
+
+TEST_F(TallyStoreTest, BlankAllDataLeavesSlotZeroAndDataDirty) {
+    Add("Brand");
+    ASSERT_TRUE(store->AddKills(CharacterSlot(1), MonsterSlot(1), 3));
+    ASSERT_TRUE(store->AddKills(CharacterSlot(0), MonsterSlot(0), 5));
+    store->SetCharacterName(CharacterSlot(0), "zero");
+    store->SetMonsterName(MonsterSlot(1), "Orc");
+    store->SetMonsterName(MonsterSlot(0), "zero");
+    store->SetTurn(TurnSlot(1), 100, "abc");
+    store->SetTurn(TurnSlot(0), 5, "zero");
+    store->SetGameNumber(3);
+    store->SetPartyNumber(4);
+    store->SetDataDirty(1);
+
+    store->BlankAllData();
+
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "");
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 0);
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(1)), 0);
+    EXPECT_EQ(store->MonsterName(MonsterSlot(1)), "");
+    EXPECT_EQ(store->TurnFileSize(TurnSlot(1)), 0);
+    EXPECT_EQ(store->TurnHash(TurnSlot(1)), "");
+    EXPECT_EQ(store->GameNumber(), 0);
+    EXPECT_EQ(store->PartyNumber(), 0);
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(store->CharacterName(CharacterSlot(0)), "zero");
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(0)), 5);
+    EXPECT_EQ(store->KillCount(CharacterSlot(0), MonsterSlot(0)), 5);
+    EXPECT_EQ(store->MonsterName(MonsterSlot(0)), "zero");
+    EXPECT_EQ(store->TurnFileSize(TurnSlot(0)), 5);
+    EXPECT_EQ(store->LowestFreeMonsterSlot().value(), 1);
+}
+
+TEST_F(TallyStoreTest, DeletionsKeepTheTotalEqualToTheSumOfTheCounts) {
+    Add("Brand");
+    ASSERT_TRUE(store->AddKills(CharacterSlot(1), MonsterSlot(1), 4));
+    ASSERT_TRUE(store->AddKills(CharacterSlot(1), MonsterSlot(2), 6));
+    store->DeleteMonsterKills(CharacterSlot(1), MonsterSlot(1));
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 6);
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(1)), 0);
+
+    store->DeleteCharacter(CharacterSlot(1));
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "");
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 0);
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(2)), 0);
+}
+
+TEST_F(TallyStoreTest, ReplaceContentsKeepsSlotZero) {
+    TallyStore other;
+    other.SetCharacterName(CharacterSlot(1), "Brand");
+    other.SetKillCount(CharacterSlot(1), MonsterSlot(1), 9);
+    other.SetKillCount(CharacterSlot(0), MonsterSlot(1), 8);
+    other.SetKillCount(CharacterSlot(1), MonsterSlot(0), 7);
+    other.SetMonsterName(MonsterSlot(1), "Orc");
+    other.SetGameNumber(12);
+    store->SetKillCount(CharacterSlot(0), MonsterSlot(1), 1);
+    store->SetKillCount(CharacterSlot(1), MonsterSlot(0), 2);
+    store->SetMonsterName(MonsterSlot(0), "mine");
+    store->SetDataDirty(1);
+
+    store->ReplaceContentsWith(other);
+
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Brand");
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(1)), 9);
+    EXPECT_EQ(store->KillCount(CharacterSlot(0), MonsterSlot(1)), 1);
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(0)), 2);
+    EXPECT_EQ(store->MonsterName(MonsterSlot(0)), "mine");
+    EXPECT_EQ(store->MonsterName(MonsterSlot(1)), "Orc");
+    EXPECT_EQ(store->GameNumber(), 12);
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(store->LowestFreeMonsterSlot().value(), 2);
+}
+
+}  // namespace
+}  // namespace brennock
