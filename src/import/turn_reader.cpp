@@ -1,0 +1,332 @@
+#include "turn_reader.h"
+
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "file_io.h"
+#include "kill_line_parser.h"
+#include "page_lines.h"
+#include "text_rules.h"
+#include "turn_fingerprint.h"
+#include "windows1252.h"
+
+namespace brennock {
+namespace {
+
+// A line holding one of these ends the arena fight that "crowd" began.
+constexpr std::array<std::string_view, 14> kApproachPhrases = {
+    "As they got nearer",   "As they got closer",    "As they approached",
+    "As they drew closer",  "When they got nearer",  "When they drew nearer",
+    "When they drew closer", "As we got nearer",     "As we got closer",
+    "As we approached",     "As we drew closer",     "When we got nearer",
+    "When we drew nearer",  "When we drew closer",
+};
+
+// A line holding one of these starts a new paragraph and is never joined to a kill line.
+constexpr std::array<std::string_view, 7> kStopPhrases = {
+    "While moving through here",
+    "In this location, we spotted something",
+    "In this location, we found somthing",
+    "In this location, we discovered something",
+    "During our journey",
+    "In this location we came across",
+    "It looks like we'll have to make our own way there.",
+};
+
+constexpr int kMaxJoinIterations = 26;
+
+bool ContainsPhraseStartingWith(std::string_view line, std::string_view start,
+                                std::span<const std::string_view> phrases) {
+    for (auto at = line.find(start); at != std::string_view::npos; at = line.find(start, at + 1)) {
+        const std::string_view tail = line.substr(at);
+        for (const std::string_view phrase : phrases) {
+            if (tail.starts_with(phrase)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ContainsApproachPhrase(std::string_view line) {
+    // Every phrase begins "As " or "When ": look only where those stand.
+    return ContainsPhraseStartingWith(line, "As ", kApproachPhrases) ||
+           ContainsPhraseStartingWith(line, "When ", kApproachPhrases);
+}
+
+bool ContainsStopPhrase(std::string_view line) {
+    for (const std::string_view phrase : kStopPhrases) {
+        if (Contains(line, phrase)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsKillLine(std::string_view line) {
+    return Contains(line, ":") && Contains(line, "killing");
+}
+
+// Characters `from` to `from + count - 1` (from 1), as far as the text reaches.
+std::string_view Mid(std::string_view text, std::size_t from, std::size_t count) {
+    return from - 1 < text.size() ? text.substr(from - 1, count) : std::string_view{};
+}
+
+std::optional<std::int16_t> ToInt16(double value) {
+    const double rounded = RoundHalfEven(value);
+    if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+          rounded <= std::numeric_limits<std::int16_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+double RangeBound(std::string_view text) {
+    const double value = LeadingNumber(text);
+    return value > 0 ? value : 0;
+}
+
+// A kill line met before the page was accepted, booked once it is.
+struct HeldKillLine {
+    std::string line;
+    bool arena;
+    double turn;
+};
+
+class TurnPageImport {
+public:
+    TurnPageImport(TallyStore& store, UserDialogs& dialogs, std::string_view fileBytes,
+                   TurnRangeTexts range)
+        : store_(store),
+          dialogs_(dialogs),
+          fileBytes_(fileBytes),
+          lowerBound_(RangeBound(range.start)),
+          upperBound_(RangeBound(range.end)) {}
+
+    PageOutcome Run() {
+        if (fileBytes_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            outcome_.status = PageStatus::Unreadable;
+            outcome_.error = "the page is larger than 2 GB";
+            return outcome_;
+        }
+        const std::string text = PageText(fileBytes_);
+        PageLines lines(text);
+        while (const auto line = lines.Next()) {
+            if (!outcome_.error.empty()) {
+                break;
+            }
+            if (!stopped_) {
+                ExamineLine(*line, lines);
+            }
+        }
+        if (!outcome_.error.empty()) {
+            outcome_.status = PageStatus::Unreadable;
+            return outcome_;
+        }
+        if (!accepted_ && !stopped_ && !held_.empty()) {
+            // No turn line: the page is fingerprinted all the same, so it counts only once.
+            if (AcceptByFingerprint()) {
+                BookHeldLines();
+            }
+        }
+        return outcome_;
+    }
+
+private:
+    void ExamineLine(std::string_view line, PageLines& lines) {
+        if (Contains(line, "crowd")) {
+            arena_ = true;
+        }
+        if (arena_ && ContainsApproachPhrase(line)) {
+            arena_ = false;
+        }
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.starts_with("Party#")) {
+            CheckPartyLine(trimmed);
+        }
+        if (trimmed.starts_with("Turn# ")) {
+            CheckTurnLine(trimmed);
+        }
+        if (!IsKillLine(line) || (stopped_ && !accepted_)) {
+            return;  // a page refused before it was accepted books nothing
+        }
+        const std::string_view joined = JoinContinuationLines(line, lines);
+        if (accepted_) {
+            outcome_.killItems += BookKillLine(store_, dialogs_, joined, arena_, turn_);
+        } else {
+            held_.push_back({std::string(joined), arena_, turn_});
+        }
+    }
+
+    void CheckPartyLine(std::string_view trimmed) {
+        const double party = LeadingNumber(Mid(trimmed, 8, 4));
+        const double game = LeadingNumber(Mid(trimmed, 23, 2));
+        if (!Adopt(game, PageStatus::OtherGame, outcome_.gameAdopted, &TallyStore::GameNumber,
+                   &TallyStore::SetGameNumber)) {
+            return;
+        }
+        Adopt(party, PageStatus::OtherParty, outcome_.partyAdopted, &TallyStore::PartyNumber,
+              &TallyStore::SetPartyNumber);
+    }
+
+    // Takes the number while the store has none, or stops the page when it differs. Answers
+    // whether the page goes on.
+    bool Adopt(double number, PageStatus refusal, bool& adopted,
+               std::int16_t (TallyStore::*get)() const, void (TallyStore::*set)(std::int16_t)) {
+        if ((store_.*get)() == 0) {
+            const auto value = ToInt16(number);
+            if (!value) {
+                outcome_.error = "the party line holds a number out of range (" +
+                                 ShortestDecimal(number) + ")";
+                return false;
+            }
+            (store_.*set)(*value);
+            adopted = true;  // the box shows the number, 0 included
+            return true;
+        }
+        if (number != (store_.*get)()) {
+            Stop(refusal);
+            return false;
+        }
+        return true;
+    }
+
+    void CheckTurnLine(std::string_view trimmed) {
+        // The character right after "Turn# " is skipped.
+        const double turn = LeadingNumber(Mid(trimmed, 8, 4));
+        turn_ = turn;
+        if (!outcome_.turn) {
+            outcome_.turn = turn;
+        }
+        if ((lowerBound_ > 0 && turn < lowerBound_) || (upperBound_ > 0 && turn > upperBound_)) {
+            Stop(PageStatus::OutsideTurnRange);
+            return;
+        }
+        if (!AcceptByFingerprint()) {
+            return;
+        }
+        if (!accepted_) {
+            accepted_ = true;
+            BookHeldLines();
+        }
+    }
+
+    // Registers the page's fingerprint unless it is known already or the store is full.
+    bool AcceptByFingerprint() {
+        const auto size = static_cast<std::int32_t>(fileBytes_.size());
+        if (digest_.empty()) {
+            digest_ = PageDigest(fileBytes_);
+        }
+        if (!FindTurnHash(store_, size, digest_).isNone()) {
+            Stop(PageStatus::ImportedBefore);
+            return false;
+        }
+        if (RegisterTurnHash(store_, dialogs_, size, digest_).isNone()) {
+            Stop(PageStatus::FingerprintStoreFull);
+            return false;
+        }
+        return true;
+    }
+
+    void BookHeldLines() {
+        for (const HeldKillLine& held : held_) {
+            outcome_.killItems += BookKillLine(store_, dialogs_, held.line, held.arena, held.turn);
+        }
+        held_.clear();
+    }
+
+    // Once counted, a page keeps its status: a later refusing line only ends the counting.
+    void Stop(PageStatus why) {
+        stopped_ = true;
+        if (!accepted_) {
+            outcome_.status = why;
+        }
+    }
+
+    // Joins the lines that continue a kill line: not blank, no stop phrase, no ":" or "killing".
+    std::string_view JoinContinuationLines(std::string_view line, PageLines& lines) {
+        joined_.clear();
+        bool joinedAny = false;
+        for (int iteration = 1;; ++iteration) {
+            const auto candidate = lines.Peek();
+            if (!candidate) {
+                break;  // the page ends: book what was joined
+            }
+            const std::string_view trimmed = Trim(*candidate);
+            const bool continues = !trimmed.empty() && !ContainsStopPhrase(trimmed) &&
+                                   !Contains(*candidate, "killing") && !Contains(*candidate, ":");
+            if (continues) {
+                lines.Skip();
+                if (!joinedAny) {
+                    joined_.assign(line);
+                    joinedAny = true;
+                }
+                if (joined_.back() != ' ' && candidate->front() != ' ') {
+                    joined_ += ' ';
+                }
+                joined_.append(*candidate);
+            }
+            if (iteration >= kMaxJoinIterations) {
+                dialogs_.Notify(std::string(kTooManyKillLinesMessage) + ShortestDecimal(turn_) +
+                                "?");
+                break;
+            }
+            if (!continues) {
+                break;
+            }
+        }
+        return joinedAny ? std::string_view(joined_) : line;
+    }
+
+    TallyStore& store_;
+    UserDialogs& dialogs_;
+    std::string_view fileBytes_;
+    const double lowerBound_;
+    const double upperBound_;
+    double turn_ = 0;
+    bool arena_ = false;
+    bool stopped_ = false;
+    bool accepted_ = false;
+    std::string digest_;
+    std::string joined_;
+    std::vector<HeldKillLine> held_;
+    PageOutcome outcome_;
+};
+
+}  // namespace
+
+std::string PageText(std::string_view fileBytes) {
+    bool highBytes = false;
+    for (const char c : fileBytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            highBytes = true;
+            break;
+        }
+    }
+    if (highBytes && IsValidUtf8(fileBytes)) {
+        return Utf8ToWindows1252(fileBytes);
+    }
+    return std::string(fileBytes);
+}
+
+PageOutcome ImportTurnBytes(TallyStore& store, UserDialogs& dialogs, std::string_view fileBytes,
+                            TurnRangeTexts range) {
+    store.SetDataDirty(1);
+    return TurnPageImport(store, dialogs, fileBytes, range).Run();
+}
+
+PageOutcome ImportTurn(TallyStore& store, UserDialogs& dialogs, const std::filesystem::path& page,
+                       TurnRangeTexts range) {
+    store.SetDataDirty(1);
+    const FileBytes file = ReadWholeFile(page);
+    if (!file.ok()) {
+        PageOutcome outcome;
+        outcome.status = PageStatus::Unreadable;
+        outcome.error = file.error;
+        return outcome;
+    }
+    return ImportTurnBytes(store, dialogs, file.bytes, range);
+}
+
+}  // namespace brennock
