@@ -185,6 +185,10 @@ struct RangeCase {
     bool counted;
 };
 
+void PrintTo(const RangeCase& r, std::ostream* os) {
+    *os << r.start << ".." << r.end << " turn " << r.turn;
+}
+
 class TurnRanges : public TurnReaderTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(TurnRanges, BoundsAreInclusiveAndEmptyMeansNone) {

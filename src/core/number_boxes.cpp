@@ -1,0 +1,28 @@
+#include "number_boxes.h"
+
+#include "text_rules.h"
+
+namespace brennock {
+
+std::optional<std::int16_t> GameOrPartyNumber(std::string_view text) {
+    const double value = LeadingNumber(text);
+    if (!(value > 0)) {
+        return 0;
+    }
+    const double rounded = RoundHalfEven(value);
+    if (rounded > 32767) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+std::string GameOrPartyText(std::int16_t number) {
+    return number == 0 ? std::string() : std::to_string(number);
+}
+
+std::string TurnBoundText(std::string_view text) {
+    const double value = LeadingNumber(text);
+    return value > 0 ? ShortestDecimal(value) : std::string();
+}
+
+}  // namespace brennock

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tally_store.h"
+
+namespace brennock {
+
+// The data file: the whole tally store as text, one item per line, each line ending CR LF, in
+// Windows-1252. It always has the same number of items, whatever the tables hold:
+//   "Ver: 6", GameNumber, PartyNumber;
+//   for each character slot 1..99: name, total, kills of monster slots 1..9999;
+//   for each slot 1..9999: turn size, turn digest, monster name.
+// Strings are quoted, with a quote inside written twice. Slot 0 is not stored.
+inline constexpr std::size_t kDataFileItems =
+    3 + kCharacterSlots * (2 + kMonsterSlots) + 3 * kMonsterSlots;
+
+inline constexpr std::string_view kDataFileHeader = "Ver: 6";
+
+// Shown when a file does not begin with a "Ver:" header.
+inline constexpr std::string_view kRefusedDataFileMessage =
+    "Sorry, this data file is from early beta versions, and is no longer supported.";
+
+// The file's bytes for the store.
+[[nodiscard]] std::string DataFileBytes(const TallyStore& store);
+
+// Writes the store to `path` atomically: a failed write leaves any previous file as it was.
+// Answers the reason of a failure, or "".
+[[nodiscard]] std::string WriteDataFile(const TallyStore& store, const std::filesystem::path& path);
+
+enum class ReadOutcome {
+    ReadCompletely,  // every item was read; the store now holds the file
+    NotOpened,       // the file cannot be read, or holds no item; nothing changed
+    Refused,         // the first item is no "Ver:" header (early beta files); nothing changed
+    FailedPartWay,   // an item is missing or out of range; nothing changed
+};
+
+struct DataFileReadResult {
+    ReadOutcome outcome = ReadOutcome::ReadCompletely;
+    std::string reason;  // for every outcome but ReadCompletely
+};
+
+// Reads a data file into the store. The store changes only when the whole file was read: slots
+// 1 and up of every table and the game and party numbers are replaced, slot 0 and DataDirty stay.
+DataFileReadResult ReadDataFile(TallyStore& store, const std::filesystem::path& path);
+DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes);
+
+}  // namespace brennock

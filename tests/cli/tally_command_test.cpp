@@ -1,0 +1,158 @@
+#include "tally_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "data_file.h"
+#include "kill_report.h"
+#include "temp_folder.h"
+
+namespace brennock {
+namespace {
+
+const std::filesystem::path kFixtures = BRENNOCK_FIXTURES;
+const std::filesystem::path kTally = BRENNOCK_TALLY;
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult Tally(std::initializer_list<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string_view> list(args);
+    const int status = RunTallyCommand(list, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Runs the built program as a player's script would.
+RunResult TallyProcess(const std::string& args, const testing::TempFolder& folder) {
+    const auto errFile = folder.path() / "stderr.txt";
+    const std::string command = Quoted(kTally) + " " + args + " 2>" + Quoted(errFile);
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    return {WEXITSTATUS(status), out, testing::TempFolder::Read(errFile)};
+}
+
+TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "tally.mvk";
+    const RunResult run = TallyProcess("--turn-end 50 --save " + Quoted(saved) + " --report " +
+                                     Quoted(kFixtures / "turns"),
+                                 folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, testing::TempFolder::Read(kFixtures / "cli" / "folder-report.txt"));
+
+    // The data file holds the same tallies: loading it reports the same again.
+    TallyStore loaded;
+    ASSERT_EQ(ReadDataFile(loaded, saved).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(KillReport(loaded), run.out);
+    EXPECT_EQ(testing::TempFolder::Read(saved), DataFileBytes(loaded));
+    EXPECT_EQ(loaded.GameNumber(), 56);
+    EXPECT_EQ(loaded.PartyNumber(), 1234);
+
+    const RunResult again = TallyProcess("--load " + Quoted(saved) + " --report " +
+                                       Quoted(kFixtures / "turns" / "turn1.htm"),
+                                   folder);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, run.out);  // every page was counted before
+}
+
+TEST(TallyProgram, UnreadablePagesAreNamedAndTheRestGoesOn) {
+    testing::TempFolder folder;
+    const RunResult run = TallyProcess(Quoted(folder.path() / "missing.htm") + " --report " +
+                                     Quoted(kFixtures / "turns" / "turn10.htm"),
+                                 folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("error: ", 0), 0u);
+    EXPECT_NE(run.err.find("missing.htm"), std::string::npos);
+    EXPECT_NE(run.out.find("Borin (3 total kills)"), std::string::npos);
+}
+
+TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
+    testing::TempFolder folder;
+    const auto page = kFixtures / "turns" / "turn1.htm";
+    const RunResult otherParty = Tally({"--game", "56", "--party", "12abc", "--report", page.c_str()});
+    EXPECT_EQ(otherParty.status, 0);
+    EXPECT_NE(otherParty.out.find("Stats for party #12 in game #56"), std::string::npos);
+    EXPECT_EQ(otherParty.out.find("Ariel"), std::string::npos);  // another party's page
+
+    const RunResult cleared = Tally({"--game=-5", "--party", "2.5", "--report"});
+    EXPECT_NE(cleared.out.find("Stats for party #2 in game #0"), std::string::npos);
+
+    EXPECT_EQ(Tally({"--game", "40000", "--report"}).status, 2);
+}
+
+TEST(TallyCommand, TheTurnRangeComesFromItsTwoTexts) {
+    const auto folder = kFixtures / "turns";
+    const RunResult run = Tally({"--turn-start", "2", "--turn-end", "9.5", "--report", folder.c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Borin (3 total kills)"), std::string::npos);  // turn 2 only
+}
+
+TEST(TallyCommand, DataFilesThatCannotBeLoadedStopEverything) {
+    testing::TempFolder folder;
+    const auto beta = folder.Write("beta.mvk", "12\r\n3\r\n");
+    const auto save = folder.path() / "out.mvk";
+    const RunResult refused = Tally({"--load", beta.c_str(), "--save", save.c_str(), "--report"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "Sorry, this data file is from early beta versions, and is no longer supported.\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(std::filesystem::exists(save));
+
+    const auto cut = folder.Write("cut.mvk", "\"Ver: 6\"\r\n1\r\n");
+    const RunResult failed = Tally({"--load", cut.c_str(), "--report"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err.rfind("error: ", 0), 0u);
+    EXPECT_EQ(failed.out, "");
+}
+
+TEST(TallyCommand, EngineMessagesGoToStandardError) {
+    testing::TempFolder folder;
+    std::string page = "A: killing ";
+    for (int i = 0; i < 26; ++i) {
+        page += "1 X, ";
+    }
+    const auto path = folder.Write("long.htm", page + "1 X\r\n");
+    const RunResult run = Tally({path.c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "There seems to have been an error in the processing of turn #0\n");
+}
+
+TEST(TallyCommand, UsageHelpAndVersion) {
+    EXPECT_EQ(Tally({}).status, 2);
+    EXPECT_EQ(Tally({"--nope"}).status, 2);
+    EXPECT_EQ(Tally({"--load"}).status, 2);
+    const RunResult help = Tally({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: brennock-tally", 0), 0u);
+    const RunResult version = Tally({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("brennock-tally ", 0), 0u);
+}
+
+TEST(TallyCommand, AFailedSaveIsAnError) {
+    testing::TempFolder folder;
+    const auto save = folder.path() / "missing" / "out.mvk";
+    const RunResult run = Tally({"--save", save.c_str()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot save"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brennock
