@@ -40,44 +40,47 @@ private:
 
 FileBytes ReadWholeFile(const std::filesystem::path& path) {
     FileBytes result;
+    result.error = ReadWholeFile(path, result.bytes);
+    return result;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer) {
+    buffer.clear();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
-        result.error = SystemError(errno);
-        return result;
+        return SystemError(errno);
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
-        result.error = SystemError(errno);
-        return result;
+        return SystemError(errno);
     }
     if (S_ISDIR(info.st_mode)) {
-        result.error = SystemError(EISDIR);
-        return result;
+        return SystemError(EISDIR);
     }
-    // One read for the size the file has; a file that grows meanwhile is read on to its end.
-    result.bytes.resize(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0));
+    // One read for the size the file has (one byte more to see its end at once); a file that
+    // grows meanwhile is read on to its end.
+    buffer.resize(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == result.bytes.size()) {
-            result.bytes.resize(filled + 65536);
+        if (filled == buffer.size()) {
+            buffer.resize(filled + 65536);
         }
-        const ssize_t got = ::read(file.get(), result.bytes.data() + filled,
-                                   result.bytes.size() - filled);
+        const ssize_t got = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            result.error = SystemError(errno);
-            result.bytes.clear();
-            return result;
+            const int error = errno;
+            buffer.clear();
+            return SystemError(error);
         }
         if (got == 0) {
             break;
         }
         filled += static_cast<std::size_t>(got);
     }
-    result.bytes.resize(filled);
-    return result;
+    buffer.resize(filled);
+    return {};
 }
 
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

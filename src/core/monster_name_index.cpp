@@ -5,49 +5,71 @@
 namespace brennock {
 namespace {
 
-std::string_view Less(std::string_view text, std::size_t count) {
-    return text.substr(0, text.size() - count);
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// Builds "a b c" into one reusable buffer.
-std::string_view Join(std::string& scratch, std::string_view a, std::string_view b = {},
-                      std::string_view c = {}) {
-    scratch.assign(a);
-    scratch.append(b);
-    scratch.append(c);
-    return scratch;
-}
-
 constexpr std::size_t kFilterBits = std::size_t{1} << 21;
+
+// A polynomial hash, so that the hash of a text built from pieces of a name and short endings can
+// be composed from the pieces without building the text.
+constexpr std::uint64_t kBase = 0x100000001B3ULL;
+
+std::uint64_t Extend(std::uint64_t hash, std::string_view text) {
+    for (const char c : text) {
+        hash = hash * kBase + static_cast<unsigned char>(c) + 1;
+    }
+    return hash;
+}
+
+std::uint64_t TextHash(std::string_view text) { return Extend(0, text); }
+
+// Spreads the bits of a key's hash, its kind mixed in.
+std::uint64_t FinalHash(MonsterNameIndex::Key key, std::uint64_t textHash) {
+    std::uint64_t x = textHash ^ ((key + 1) * 0x9E3779B97F4A7C15ULL);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+bool EndsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
+
+// Hashes of every prefix of a name and powers of the base, for composing keys.
+class NameHashes {
+public:
+    explicit NameHashes(std::string_view name) {
+        prefix_.resize(name.size() + 1);
+        power_.resize(name.size() + 1);
+        prefix_[0] = 0;
+        power_[0] = 1;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            prefix_[i + 1] = prefix_[i] * kBase + static_cast<unsigned char>(name[i]) + 1;
+            power_[i + 1] = power_[i] * kBase;
+        }
+    }
+    // The hash of name[from, to).
+    [[nodiscard]] std::uint64_t Range(std::size_t from, std::size_t to) const {
+        return prefix_[to] - prefix_[from] * power_[to - from];
+    }
+    // The hash of a text followed by name[from, to).
+    [[nodiscard]] std::uint64_t Append(std::uint64_t hash, std::size_t from, std::size_t to) const {
+        return hash * power_[to - from] + Range(from, to);
+    }
+
+private:
+    std::vector<std::uint64_t> prefix_;
+    std::vector<std::uint64_t> power_;
+};
 
 }  // namespace
 
-std::size_t MonsterNameIndex::FilterBit(Key key, std::string_view text) {
-    const std::size_t hash = std::hash<std::string_view>{}(text) ^ (key * 0x9E3779B97F4A7C15ULL);
-    return (hash ^ (hash >> 29)) & (kFilterBits - 1);
-}
-
-bool MonsterNameIndex::MayHold(Key key, std::string_view text) const {
-    if (filter_.empty()) {
-        return false;
-    }
-    const std::size_t bit = FilterBit(key, text);
-    return (filter_[bit / 64] >> (bit % 64)) & 1U;
-}
+MonsterNameIndex::MonsterNameIndex() = default;
 
 template <typename Visit>
-void MonsterNameIndex::ForEachStoredKey(std::string_view name, std::string& scratch,
-                                        Visit&& visit) {
-    visit(kWhole, name);
-    if (name.size() >= 1) {
-        visit(kLessOne, Less(name, 1));
+void MonsterNameIndex::ForEachStoredKey(std::string_view name, Visit&& visit) {
+    const std::size_t n = name.size();
+    visit(kWhole, TextHash(name));
+    if (n >= 1) {
+        visit(kLessOne, TextHash(name.substr(0, n - 1)));
     }
-    if (name.size() >= 2) {
-        visit(kLessTwo, Less(name, 2));
+    if (n >= 2) {
+        visit(kLessTwo, TextHash(name.substr(0, n - 2)));
     }
     const auto space = name.find(' ');
     if (space == std::string_view::npos) {
@@ -55,13 +77,17 @@ void MonsterNameIndex::ForEachStoredKey(std::string_view name, std::string& scra
     }
     const std::string_view firstWord = name.substr(0, space);
     const std::string_view rest = name.substr(space + 1);
+    const auto joined = [](std::string_view a, std::string_view b) {
+        return Extend(Extend(TextHash(a), " "), b);
+    };
     if (firstWord.size() >= 1) {
-        visit(kFirstWordLessOne, Join(scratch, Less(firstWord, 1), " ", rest));
+        visit(kFirstWordLessOne, joined(firstWord.substr(0, firstWord.size() - 1), rest));
     }
     if (firstWord.size() >= 2) {
-        visit(kStemAndRest, Join(scratch, Less(firstWord, 2), " ", rest));
-        if (rest.size() >= 1) {
-            visit(kStemAndRestLessOne, Join(scratch, Less(firstWord, 2), " ", Less(rest, 1)));
+        const std::string_view stem = firstWord.substr(0, firstWord.size() - 2);
+        visit(kStemAndRest, joined(stem, rest));
+        if (!rest.empty()) {
+            visit(kStemAndRestLessOne, joined(stem, rest.substr(0, rest.size() - 1)));
         }
     }
 }
@@ -73,17 +99,16 @@ void MonsterNameIndex::Add(MonsterSlot slot, std::string_view name) {
     if (filter_.empty()) {
         filter_.assign(kFilterBits / 64, 0);
     }
-    std::string scratch;
-    ForEachStoredKey(name, scratch, [&](Key key, std::string_view text) {
-        const std::size_t bit = FilterBit(key, text);
+    const auto value = static_cast<std::int16_t>(slot.value());
+    ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {
+        const std::uint64_t hash = FinalHash(key, textHash);
+        const std::uint64_t bit = hash & (kFilterBits - 1);
         filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        auto it = maps_[key].find(text);
-        if (it == maps_[key].end()) {
-            it = maps_[key].emplace(std::string(text), SlotList{}).first;
+        SlotList& list = slots_[hash];
+        const auto at = std::lower_bound(list.begin(), list.end(), value);
+        if (at == list.end() || *at != value) {
+            list.insert(at, value);
         }
-        SlotList& slots = it->second;
-        const auto value = static_cast<std::int16_t>(slot.value());
-        slots.insert(std::lower_bound(slots.begin(), slots.end(), value), value);
     });
 }
 
@@ -91,38 +116,38 @@ void MonsterNameIndex::Remove(MonsterSlot slot, std::string_view name) {
     if (name.empty()) {
         return;
     }
-    std::string scratch;
-    ForEachStoredKey(name, scratch, [&](Key key, std::string_view text) {
-        const auto it = maps_[key].find(text);
-        if (it == maps_[key].end()) {
+    const auto value = static_cast<std::int16_t>(slot.value());
+    ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {
+        const auto it = slots_.find(FinalHash(key, textHash));
+        if (it == slots_.end()) {
             return;
         }
-        SlotList& slots = it->second;
-        const auto value = static_cast<std::int16_t>(slot.value());
-        const auto at = std::lower_bound(slots.begin(), slots.end(), value);
-        if (at != slots.end() && *at == value) {
-            slots.erase(at);
+        SlotList& list = it->second;
+        const auto at = std::lower_bound(list.begin(), list.end(), value);
+        if (at != list.end() && *at == value) {
+            list.erase(at);
         }
-        if (slots.empty()) {
-            maps_[key].erase(it);
+        if (list.empty()) {
+            slots_.erase(it);
         }
     });
 }
 
 void MonsterNameIndex::Clear() {
-    for (auto& map : maps_) {
-        map.clear();
-    }
+    slots_.clear();
     filter_.clear();
 }
 
-void MonsterNameIndex::Lookup(Key key, std::string_view text,
-                              std::vector<MonsterSlot>& out) const {
-    if (!MayHold(key, text)) {
+void MonsterNameIndex::Probe(Key key, std::uint64_t textHash, std::vector<MonsterSlot>& out) const {
+    if (filter_.empty()) {
         return;
     }
-    const auto it = maps_[key].find(text);
-    if (it != maps_[key].end()) {
+    const std::uint64_t hash = FinalHash(key, textHash);
+    const std::uint64_t bit = hash & (kFilterBits - 1);
+    if (((filter_[bit / 64] >> (bit % 64)) & 1U) == 0) {
+        return;
+    }
+    if (const auto it = slots_.find(hash); it != slots_.end()) {
         for (const auto slot : it->second) {
             out.emplace_back(slot);
         }
@@ -132,67 +157,68 @@ void MonsterNameIndex::Lookup(Key key, std::string_view text,
 void MonsterNameIndex::CollectCandidates(std::string_view name,
                                          std::vector<MonsterSlot>& out) const {
     out.clear();
-    std::string scratch;
+    if (filter_.empty()) {
+        return;
+    }
+    const std::size_t n = name.size();
+    const NameHashes h(name);
+    const std::uint64_t whole = h.Range(0, n);
 
     // Stored names that the whole-name tests can pair with this one.
-    Lookup(kWhole, name, out);
-    Lookup(kWhole, Join(scratch, name, "s"), out);
-    Lookup(kWhole, Join(scratch, name, "es"), out);
+    Probe(kWhole, whole, out);
+    Probe(kWhole, Extend(whole, "s"), out);
+    Probe(kWhole, Extend(whole, "es"), out);
     if (EndsWith(name, "s")) {
-        Lookup(kWhole, Less(name, 1), out);
+        Probe(kWhole, h.Range(0, n - 1), out);
     }
     if (EndsWith(name, "es")) {
-        Lookup(kWhole, Less(name, 2), out);
+        Probe(kWhole, h.Range(0, n - 2), out);
     }
-    if (name.size() >= 1) {
-        Lookup(kWhole, Join(scratch, Less(name, 1), "ves"), out);
-        Lookup(kWhole, Join(scratch, Less(name, 1), "ies"), out);
+    if (n >= 1) {
+        Probe(kWhole, Extend(h.Range(0, n - 1), "ves"), out);
+        Probe(kWhole, Extend(h.Range(0, n - 1), "ies"), out);
     }
-    if (name.size() >= 2) {
-        Lookup(kWhole, Join(scratch, Less(name, 2), "en"), out);
+    if (n >= 2) {
+        Probe(kWhole, Extend(h.Range(0, n - 2), "en"), out);
     }
     if (EndsWith(name, "ves") || EndsWith(name, "ies")) {
-        Lookup(kLessOne, Less(name, 3), out);  // stored "Wolf" for "Wolves", any last letter
+        Probe(kLessOne, h.Range(0, n - 3), out);  // stored "Wolf" for "Wolves": any last letter
     }
     if (EndsWith(name, "en")) {
-        Lookup(kLessTwo, Less(name, 2), out);  // stored "Swordsman" for "Swordsmen"
+        Probe(kLessTwo, h.Range(0, n - 2), out);  // stored "Swordsman" for "Swordsmen"
     }
 
     const auto space = name.find(' ');
     if (space != std::string_view::npos) {
-        const std::string_view firstWord = name.substr(0, space);
         const std::string_view rest = name.substr(space + 1);
+        const std::size_t restAt = space + 1;
         // First word one letter longer or shorter, same rest.
-        Lookup(kFirstWordLessOne, name, out);
-        if (firstWord.size() >= 1) {
-            Lookup(kWhole, Join(scratch, Less(firstWord, 1), " ", rest), out);
+        Probe(kFirstWordLessOne, whole, out);
+        if (space >= 1) {
+            Probe(kWhole, h.Append(Extend(h.Range(0, space - 1), " "), restAt, n), out);
         }
         // First words that are -en / -an forms of each other share their stem; the rests are
-        // equal or plural and singular forms of each other.
-        if (firstWord.size() >= 2) {
-            const std::string stem(Less(firstWord, 2));
-            const auto lookupRest = [&](Key key, std::string_view a, std::string_view b = {}) {
-                scratch.assign(stem);
-                scratch.append(" ");
-                scratch.append(a);
-                scratch.append(b);
-                Lookup(key, scratch, out);
+        // equal, or plural and singular forms of each other.
+        if (space >= 2) {
+            const std::uint64_t stem = Extend(h.Range(0, space - 2), " ");
+            const auto probeRest = [&](Key key, std::size_t cut, std::string_view ending) {
+                Probe(key, Extend(h.Append(stem, restAt, n - cut), ending), out);
             };
-            lookupRest(kStemAndRest, rest);
-            lookupRest(kStemAndRest, rest, "s");
-            lookupRest(kStemAndRest, rest, "es");
+            probeRest(kStemAndRest, 0, "");
+            probeRest(kStemAndRest, 0, "s");
+            probeRest(kStemAndRest, 0, "es");
             if (EndsWith(rest, "s")) {
-                lookupRest(kStemAndRest, Less(rest, 1));
+                probeRest(kStemAndRest, 1, "");
             }
             if (EndsWith(rest, "es")) {
-                lookupRest(kStemAndRest, Less(rest, 2));
+                probeRest(kStemAndRest, 2, "");
             }
-            if (rest.size() >= 1) {
-                lookupRest(kStemAndRest, Less(rest, 1), "ves");
-                lookupRest(kStemAndRest, Less(rest, 1), "ies");
+            if (!rest.empty()) {
+                probeRest(kStemAndRest, 1, "ves");
+                probeRest(kStemAndRest, 1, "ies");
             }
             if (EndsWith(rest, "ves") || EndsWith(rest, "ies")) {
-                lookupRest(kStemAndRestLessOne, Less(rest, 3));
+                probeRest(kStemAndRestLessOne, 3, "");
             }
         }
     }

@@ -158,17 +158,33 @@ std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_vie
 }
 
 MonsterSlot FindOrAddMonster(TallyStore& store, std::string_view name, UserDialogs& dialogs) {
+    // While no name has changed, the same name finds the same slot without a rewrite.
+    TallyStore::MonsterLookupMemo& memo = store.monsterMemo(std::hash<std::string_view>{}(name));
+    const std::uint64_t generation = store.monsterGeneration();
+    if (memo.generation == generation && memo.name == name) {
+        return memo.slot;
+    }
+    // Only an answer that changed nothing is sure to be the same next time: a rewritten name
+    // may no longer fold with this one.
+    const auto remember = [&](MonsterSlot slot) {
+        if (store.monsterGeneration() == generation) {
+            memo.name.assign(name);
+            memo.generation = generation;
+            memo.slot = slot;
+        }
+        return slot;
+    };
     thread_local std::vector<MonsterSlot> candidates;
     store.monsterIndex().CollectCandidates(name, candidates);
     for (const MonsterSlot slot : candidates) {
         if (auto match = MatchMonsterName(name, store.MonsterName(slot))) {
             store.SetMonsterName(slot, std::move(match->storedName));
-            return slot;
+            return remember(slot);
         }
     }
     if (const MonsterSlot free = store.LowestFreeMonsterSlot(); !free.isNone()) {
         store.SetMonsterName(free, std::string(name));
-        return free;
+        return remember(free);
     }
     dialogs.Notify(kMonsterLimitMessage);
     return MonsterSlot(0);

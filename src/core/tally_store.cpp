@@ -23,7 +23,8 @@ TallyStore::TallyStore()
       killCount_(static_cast<std::size_t>(kCharacterSlots + 1) * (kMonsterSlots + 1), 0),
       monsterName_(kMonsterSlots + 1),
       turnFileSize_(kTurnSlots + 1, 0),
-      turnHash_(kTurnSlots + 1) {}
+      turnHash_(kTurnSlots + 1),
+      monsterMemo_(4096) {}
 
 TallyStore::~TallyStore() = default;
 
@@ -32,6 +33,7 @@ void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
     if (stored == name) {
         return;
     }
+    ++monsterGeneration_;
     if (m.value() > 0) {
         monsterIndex_.Remove(m, stored);
         monsterIndex_.Add(m, name);
@@ -112,7 +114,9 @@ void TallyStore::BlankAllData() {
         monsterName_[m].clear();
     }
     monsterIndex_.Clear();
+    ++monsterGeneration_;
     freeMonsterHint_ = 1;
+    turnHighWater_ = 0;
 }
 
 void TallyStore::ReplaceContentsWith(TallyStore& other) {
@@ -137,8 +141,13 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     std::swap(gameNumber_, other.gameNumber_);
     std::swap(partyNumber_, other.partyNumber_);
     std::swap(monsterIndex_, other.monsterIndex_);
+    // Neither store's remembered lookups hold for the names it has now.
+    const std::uint64_t generation = std::max(monsterGeneration_, other.monsterGeneration_) + 1;
+    monsterGeneration_ = generation;
+    other.monsterGeneration_ = generation;
     freeMonsterHint_ = 1;
     other.freeMonsterHint_ = 1;
+    std::swap(turnHighWater_, other.turnHighWater_);
 }
 
 }  // namespace brennock

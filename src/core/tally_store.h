@@ -60,6 +60,19 @@ public:
     }
     void SetMonsterName(MonsterSlot m, std::string name);
     [[nodiscard]] const MonsterNameIndex& monsterIndex() const { return monsterIndex_; }
+    // Counts every change of a monster name; answers looked up before a change may be stale.
+    [[nodiscard]] std::uint64_t monsterGeneration() const { return monsterGeneration_; }
+
+    // Remembers the slots that names were last found in, for as long as no monster name changes:
+    // a page names the same few monsters over and over.
+    struct MonsterLookupMemo {
+        std::string name;
+        std::uint64_t generation = 0;
+        MonsterSlot slot;
+    };
+    [[nodiscard]] MonsterLookupMemo& monsterMemo(std::uint64_t nameHash) const {
+        return monsterMemo_[nameHash % monsterMemo_.size()];
+    }
     // The lowest slot from 1 up whose name is ""; slot 0 when all are in use.
     [[nodiscard]] MonsterSlot LowestFreeMonsterSlot() const;
 
@@ -69,7 +82,12 @@ public:
     void SetTurn(TurnSlot t, std::int32_t size, std::string hash) {
         turnFileSize_[Index(t)] = size;
         turnHash_[Index(t)] = std::move(hash);
+        if (t.value() > turnHighWater_ && (size != 0 || !turnHash_[Index(t)].empty())) {
+            turnHighWater_ = t.value();
+        }
     }
+    // No turn slot above this one has ever been taken since the tables were last emptied.
+    [[nodiscard]] int TurnHighWater() const { return turnHighWater_; }
 
     [[nodiscard]] std::int16_t GameNumber() const { return gameNumber_; }
     void SetGameNumber(std::int16_t number) { gameNumber_ = number; }
@@ -121,8 +139,11 @@ private:
     std::int16_t dataDirty_ = 0;
 
     MonsterNameIndex monsterIndex_;
+    std::uint64_t monsterGeneration_ = 1;
+    mutable std::vector<MonsterLookupMemo> monsterMemo_;
     // No free monster slot lies below this one.
     mutable int freeMonsterHint_ = 1;
+    int turnHighWater_ = 0;
 };
 
 }  // namespace brennock

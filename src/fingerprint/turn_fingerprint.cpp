@@ -19,7 +19,7 @@ std::string PageDigest(std::string_view fileBytes) {
 }
 
 TurnSlot FindTurnHash(const TallyStore& store, std::int32_t size, std::string_view digest) {
-    for (int i = kTurnSlots; i >= 1; --i) {
+    for (int i = store.TurnHighWater(); i >= 1; --i) {
         const TurnSlot slot(i);
         if (store.TurnFileSize(slot) != size) {
             continue;

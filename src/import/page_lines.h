@@ -1,66 +1,40 @@
 #pragma once
 
-#include <cstring>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace brennock {
 
+// One line of a page and what the turn reader looks for in it.
+struct PageLine {
+    std::string_view text;
+    bool hasColon = false;
+    bool hasKilling = false;
+    bool hasCrowd = false;
+    bool hasAsOrWhen = false;  // "As " or "When ", with which every approach phrase begins
+};
+
 // Reads a page's text line by line. A line ends at CR LF, at CR or at LF; the ends are not part
-// of the line. Peek shows the next line without taking it, for joining continuation lines.
+// of the line. Each line is scanned once, for its end and for the words the turn reader tests,
+// so that a page costs one pass however often its lines are asked about. Peek shows the next
+// line without taking it, for joining continuation lines.
 class PageLines {
 public:
-    explicit PageLines(std::string_view text) : text_(text) {
-        nextCr_ = Find('\r', 0);
-        nextLf_ = Find('\n', 0);
-    }
+    explicit PageLines(std::string_view text) : text_(text) {}
 
-    [[nodiscard]] std::optional<std::string_view> Peek() const {
-        if (pos_ >= text_.size()) {
-            return std::nullopt;
-        }
-        return text_.substr(pos_, LineEnd() - pos_);
-    }
-
-    std::optional<std::string_view> Next() {
-        const auto line = Peek();
-        if (line) {
-            Skip();
-        }
-        return line;
-    }
-
-    void Skip() {
-        const std::size_t end = LineEnd();
-        std::size_t after = end;
-        if (after < text_.size()) {
-            after += (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1;
-        }
-        pos_ = after;
-        if (nextCr_ < pos_) {
-            nextCr_ = Find('\r', pos_);
-        }
-        if (nextLf_ < pos_) {
-            nextLf_ = Find('\n', pos_);
-        }
-    }
+    [[nodiscard]] const std::optional<PageLine>& Peek();
+    std::optional<PageLine> Next();
+    void Skip();
 
 private:
-    [[nodiscard]] std::size_t LineEnd() const { return nextCr_ < nextLf_ ? nextCr_ : nextLf_; }
-
-    // Position of the next such byte from `from`, or the end of the text.
-    [[nodiscard]] std::size_t Find(char byte, std::size_t from) const {
-        if (from >= text_.size()) {
-            return text_.size();
-        }
-        const void* at = std::memchr(text_.data() + from, byte, text_.size() - from);
-        return at ? static_cast<const char*>(at) - text_.data() : text_.size();
-    }
+    void ScanLine();
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::size_t nextCr_ = 0;
-    std::size_t nextLf_ = 0;
+    std::size_t nextPos_ = 0;  // where the line after the peeked one starts
+    bool peeked_ = false;
+    std::optional<PageLine> line_;
 };
 
 }  // namespace brennock

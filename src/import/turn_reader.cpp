@@ -1,6 +1,7 @@
 #include "turn_reader.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -64,8 +65,26 @@ bool ContainsStopPhrase(std::string_view line) {
     return false;
 }
 
-bool IsKillLine(std::string_view line) {
-    return Contains(line, ":") && Contains(line, "killing");
+// Eight bytes at a time: most pages are plain ASCII.
+bool HasHighBytes(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ULL) {
+            return true;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NeedsTranscoding(std::string_view fileBytes) {
+    return HasHighBytes(fileBytes) && IsValidUtf8(fileBytes);
 }
 
 // Characters `from` to `from + count - 1` (from 1), as far as the text reaches.
@@ -110,7 +129,11 @@ public:
             outcome_.error = "the page is larger than 2 GB";
             return outcome_;
         }
-        const std::string text = PageText(fileBytes_);
+        std::string converted;
+        if (NeedsTranscoding(fileBytes_)) {
+            converted = Utf8ToWindows1252(fileBytes_);
+        }
+        const std::string_view text = converted.empty() ? fileBytes_ : std::string_view(converted);
         PageLines lines(text);
         while (const auto line = lines.Next()) {
             if (!outcome_.error.empty()) {
@@ -134,11 +157,12 @@ public:
     }
 
 private:
-    void ExamineLine(std::string_view line, PageLines& lines) {
-        if (Contains(line, "crowd")) {
+    void ExamineLine(const PageLine& pageLine, PageLines& lines) {
+        const std::string_view line = pageLine.text;
+        if (pageLine.hasCrowd) {
             arena_ = true;
         }
-        if (arena_ && ContainsApproachPhrase(line)) {
+        if (arena_ && pageLine.hasAsOrWhen && ContainsApproachPhrase(line)) {
             arena_ = false;
         }
         const std::string_view trimmed = Trim(line);
@@ -148,7 +172,8 @@ private:
         if (trimmed.starts_with("Turn# ")) {
             CheckTurnLine(trimmed);
         }
-        if (!IsKillLine(line) || (stopped_ && !accepted_)) {
+        const bool killLine = pageLine.hasColon && pageLine.hasKilling;
+        if (!killLine || (stopped_ && !accepted_)) {
             return;  // a page refused before it was accepted books nothing
         }
         const std::string_view joined = JoinContinuationLines(line, lines);
@@ -249,23 +274,24 @@ private:
         joined_.clear();
         bool joinedAny = false;
         for (int iteration = 1;; ++iteration) {
-            const auto candidate = lines.Peek();
-            if (!candidate) {
+            const auto& next = lines.Peek();
+            if (!next) {
                 break;  // the page ends: book what was joined
             }
-            const std::string_view trimmed = Trim(*candidate);
-            const bool continues = !trimmed.empty() && !ContainsStopPhrase(trimmed) &&
-                                   !Contains(*candidate, "killing") && !Contains(*candidate, ":");
+            const std::string_view candidate = next->text;
+            const std::string_view trimmed = Trim(candidate);
+            const bool continues = !trimmed.empty() && !next->hasKilling && !next->hasColon &&
+                                   !ContainsStopPhrase(trimmed);
             if (continues) {
                 lines.Skip();
                 if (!joinedAny) {
                     joined_.assign(line);
                     joinedAny = true;
                 }
-                if (joined_.back() != ' ' && candidate->front() != ' ') {
+                if (joined_.back() != ' ' && candidate.front() != ' ') {
                     joined_ += ' ';
                 }
-                joined_.append(*candidate);
+                joined_.append(candidate);
             }
             if (iteration >= kMaxJoinIterations) {
                 dialogs_.Notify(std::string(kTooManyKillLinesMessage) + ShortestDecimal(turn_) +
@@ -297,17 +323,7 @@ private:
 }  // namespace
 
 std::string PageText(std::string_view fileBytes) {
-    bool highBytes = false;
-    for (const char c : fileBytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            highBytes = true;
-            break;
-        }
-    }
-    if (highBytes && IsValidUtf8(fileBytes)) {
-        return Utf8ToWindows1252(fileBytes);
-    }
-    return std::string(fileBytes);
+    return NeedsTranscoding(fileBytes) ? Utf8ToWindows1252(fileBytes) : std::string(fileBytes);
 }
 
 PageOutcome ImportTurnBytes(TallyStore& store, UserDialogs& dialogs, std::string_view fileBytes,
@@ -319,14 +335,15 @@ PageOutcome ImportTurnBytes(TallyStore& store, UserDialogs& dialogs, std::string
 PageOutcome ImportTurn(TallyStore& store, UserDialogs& dialogs, const std::filesystem::path& page,
                        TurnRangeTexts range) {
     store.SetDataDirty(1);
-    const FileBytes file = ReadWholeFile(page);
-    if (!file.ok()) {
+    // Pages come one after another: one buffer serves them all.
+    thread_local std::string bytes;
+    if (std::string error = ReadWholeFile(page, bytes); !error.empty()) {
         PageOutcome outcome;
         outcome.status = PageStatus::Unreadable;
-        outcome.error = file.error;
+        outcome.error = std::move(error);
         return outcome;
     }
-    return ImportTurnBytes(store, dialogs, file.bytes, range);
+    return ImportTurnBytes(store, dialogs, bytes, range);
 }
 
 }  // namespace brennock
