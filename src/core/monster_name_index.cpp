@@ -98,6 +98,7 @@ void MonsterNameIndex::Add(MonsterSlot slot, std::string_view name) {
     }
     if (filter_.empty()) {
         filter_.assign(kFilterBits / 64, 0);
+        slots_.reserve(1024);
     }
     const auto value = static_cast<std::int16_t>(slot.value());
     ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {

@@ -158,10 +158,11 @@ std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_vie
 }
 
 MonsterSlot FindOrAddMonster(TallyStore& store, std::string_view name, UserDialogs& dialogs) {
-    // While no name has changed, the same name finds the same slot without a rewrite.
+    // While no slot up to the one found has changed, the same name finds the same slot.
     TallyStore::MonsterLookupMemo& memo = store.monsterMemo(std::hash<std::string_view>{}(name));
     const std::uint64_t generation = store.monsterGeneration();
-    if (memo.generation == generation && memo.name == name) {
+    if (memo.name == name && !memo.slot.isNone() &&
+        !store.MonsterSlotsChangedSince(memo.slot, memo.generation)) {
         return memo.slot;
     }
     // Only an answer that changed nothing is sure to be the same next time: a rewritten name

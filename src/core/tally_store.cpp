@@ -24,7 +24,8 @@ TallyStore::TallyStore()
       monsterName_(kMonsterSlots + 1),
       turnFileSize_(kTurnSlots + 1, 0),
       turnHash_(kTurnSlots + 1),
-      monsterMemo_(4096) {}
+      monsterChanges_(kMonsterSlots + 1, 0),
+      monsterMemo_(16384) {}
 
 TallyStore::~TallyStore() = default;
 
@@ -33,8 +34,8 @@ void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
     if (stored == name) {
         return;
     }
-    ++monsterGeneration_;
     if (m.value() > 0) {
+        NoteMonsterChange(m);
         monsterIndex_.Remove(m, stored);
         monsterIndex_.Add(m, name);
         if (name.empty()) {
@@ -42,6 +43,30 @@ void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
         }
     }
     stored = std::move(name);
+}
+
+void TallyStore::NoteMonsterChange(MonsterSlot m) {
+    ++monsterGeneration_;
+    for (auto i = static_cast<std::size_t>(m.value()); i < monsterChanges_.size(); i += i & (~i + 1)) {
+        monsterChanges_[i] = monsterGeneration_;
+    }
+}
+
+void TallyStore::ForgetMonsterChanges() {
+    ++monsterGeneration_;
+    monsterResetGeneration_ = monsterGeneration_;
+    std::fill(monsterChanges_.begin(), monsterChanges_.end(), 0);
+}
+
+bool TallyStore::MonsterSlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const {
+    if (generation < monsterResetGeneration_) {
+        return true;
+    }
+    std::uint64_t latest = 0;
+    for (auto i = static_cast<std::size_t>(slot.value()); i > 0; i -= i & (~i + 1)) {
+        latest = std::max(latest, monsterChanges_[i]);
+    }
+    return latest > generation;
 }
 
 MonsterSlot TallyStore::LowestFreeMonsterSlot() const {
@@ -114,7 +139,7 @@ void TallyStore::BlankAllData() {
         monsterName_[m].clear();
     }
     monsterIndex_.Clear();
-    ++monsterGeneration_;
+    ForgetMonsterChanges();
     freeMonsterHint_ = 1;
     turnHighWater_ = 0;
 }
@@ -142,9 +167,9 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     std::swap(partyNumber_, other.partyNumber_);
     std::swap(monsterIndex_, other.monsterIndex_);
     // Neither store's remembered lookups hold for the names it has now.
-    const std::uint64_t generation = std::max(monsterGeneration_, other.monsterGeneration_) + 1;
-    monsterGeneration_ = generation;
-    other.monsterGeneration_ = generation;
+    monsterGeneration_ = other.monsterGeneration_ = std::max(monsterGeneration_, other.monsterGeneration_);
+    ForgetMonsterChanges();
+    other.ForgetMonsterChanges();
     freeMonsterHint_ = 1;
     other.freeMonsterHint_ = 1;
     std::swap(turnHighWater_, other.turnHighWater_);

@@ -60,18 +60,20 @@ public:
     }
     void SetMonsterName(MonsterSlot m, std::string name);
     [[nodiscard]] const MonsterNameIndex& monsterIndex() const { return monsterIndex_; }
-    // Counts every change of a monster name; answers looked up before a change may be stale.
+    // Counts every change of a monster name.
     [[nodiscard]] std::uint64_t monsterGeneration() const { return monsterGeneration_; }
+    // Whether any of the monster slots 1 to `slot` changed after `generation`.
+    [[nodiscard]] bool MonsterSlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const;
 
-    // Remembers the slots that names were last found in, for as long as no monster name changes:
-    // a page names the same few monsters over and over.
+    // Remembers the slot that a name was last found in. A page names the same few monsters over
+    // and over, and the answer holds as long as no slot up to it changes.
     struct MonsterLookupMemo {
         std::string name;
         std::uint64_t generation = 0;
         MonsterSlot slot;
     };
     [[nodiscard]] MonsterLookupMemo& monsterMemo(std::uint64_t nameHash) const {
-        return monsterMemo_[nameHash % monsterMemo_.size()];
+        return monsterMemo_[nameHash & (monsterMemo_.size() - 1)];
     }
     // The lowest slot from 1 up whose name is ""; slot 0 when all are in use.
     [[nodiscard]] MonsterSlot LowestFreeMonsterSlot() const;
@@ -140,7 +142,14 @@ private:
 
     MonsterNameIndex monsterIndex_;
     std::uint64_t monsterGeneration_ = 1;
+    // Generation of the last emptying of the whole table; no memo from before it holds.
+    std::uint64_t monsterResetGeneration_ = 1;
+    // Latest change generation of the slots, as a tree of prefix maxima (Fenwick).
+    std::vector<std::uint64_t> monsterChanges_;
     mutable std::vector<MonsterLookupMemo> monsterMemo_;
+
+    void NoteMonsterChange(MonsterSlot m);
+    void ForgetMonsterChanges();
     // No free monster slot lies below this one.
     mutable int freeMonsterHint_ = 1;
     int turnHighWater_ = 0;

@@ -66,6 +66,18 @@ public:
         return text;
     }
 
+    // Takes the next item when it is a plain 0 on a line of its own, as most kill counts are.
+    bool TakeZero() {
+        if (bytes_.size() - pos_ >= 3 && bytes_[pos_] == '0' && bytes_[pos_ + 1] == '\r' &&
+            bytes_[pos_ + 2] == '\n') {
+            pos_ += 3;
+            ++items_;
+            ++line_;
+            return true;
+        }
+        return false;
+    }
+
     [[nodiscard]] std::size_t items() const { return items_; }
     // The line on which the last item stood, from 1.
     [[nodiscard]] std::size_t itemLine() const { return itemLine_; }
@@ -159,7 +171,7 @@ public:
             staging_.SetCharacterTotal(slot, total);
             for (int m = 1; m <= kMonsterSlots; ++m) {
                 std::int32_t kills = 0;
-                if (!Number32("a kill count", kills)) {
+                if (!items_.TakeZero() && !Number32("a kill count", kills)) {
                     return failure_;
                 }
                 staging_.SetKillCount(slot, MonsterSlot(m), kills);
