@@ -1,0 +1,38 @@
+#include "kill_list_deletions.h"
+
+#include <string_view>
+
+namespace brennock {
+namespace {
+
+constexpr std::string_view kReimportWarning =
+    "Remember you cannot re-import turns already imported without blanking all data!";
+
+bool Ask(UserDialogs& dialogs, std::string_view question) {
+    const std::string text = std::string(question) + "\n" + std::string(kReimportWarning);
+    return dialogs.AskYesNo(text, kQuestionTitle, MessageIcon::Question, true);
+}
+
+}  // namespace
+
+bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlot character) {
+    if (character.isNone() || !Ask(dialogs, "Really delete this character from the list?")) {
+        return false;
+    }
+    store.DeleteCharacter(character);
+    store.SetDataDirty(1);
+    return true;
+}
+
+bool AskAndDeleteMonsterKills(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
+                              MonsterSlot monster) {
+    if (character.isNone() || monster.isNone() ||
+        !Ask(dialogs, "Really delete this characters kills for this monster?")) {
+        return false;
+    }
+    store.DeleteMonsterKills(character, monster);
+    store.SetDataDirty(1);
+    return true;
+}
+
+}  // namespace brennock

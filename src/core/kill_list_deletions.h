@@ -1,0 +1,17 @@
+#pragma once
+
+#include "slots.h"
+#include "tally_store.h"
+#include "user_dialogs.h"
+
+namespace brennock {
+
+// Asks whether to delete the character with all its kills, and does so on Yes. The tallies then
+// count as changed. Answers whether it deleted.
+bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlot character);
+
+// Asks whether to delete the character's kills of one monster type, and does so on Yes.
+bool AskAndDeleteMonsterKills(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
+                              MonsterSlot monster);
+
+}  // namespace brennock

@@ -1,0 +1,127 @@
+#include "file_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data_file.h"
+
+namespace brennock {
+namespace {
+
+FileDialogRequest DataFileDialog(std::string title) {
+    return {std::move(title), "Morvantis Kill Files (*.mvk)", "*.mvk", ""};
+}
+
+void ShowNumbers(const TallyStore& store, Desktop& desktop) {
+    desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
+}
+
+}  // namespace
+
+void BlankAllDataCommand(TallyStore& store, Desktop& desktop) {
+    if (!desktop.AskYesNo("Are you sure you wish to blank all data?", kQuestionTitle,
+                          MessageIcon::Question, true)) {
+        return;
+    }
+    store.BlankAllData();
+    ShowNumbers(store, desktop);
+    desktop.RefreshLists();
+    desktop.SetBusy(false);
+    desktop.SetStatus("");
+}
+
+void OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    if (store.DataDirty() != 0 &&
+        !desktop.AskYesNo("Are you sure you wish to load a new data file without saving?",
+                          kQuestionTitle, MessageIcon::Stop, false)) {
+        return;
+    }
+    LoadData(store, session, desktop);
+    ShowNumbers(store, desktop);
+    desktop.RefreshLists();
+}
+
+void SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    session.AskForFileName = session.DataFilePath.empty();
+    SaveData(store, session, desktop);
+}
+
+void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    session.AskForFileName = true;
+    SaveData(store, session, desktop);
+}
+
+bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
+    std::filesystem::path target = session.DataFilePath;
+    if (session.AskForFileName || target.empty()) {
+        const auto chosen = desktop.ChooseFileToSave(DataFileDialog("Save Data File As..."));
+        if (!chosen) {
+            return false;
+        }
+        if (FileExists(*chosen) &&
+            !desktop.AskYesNo("Are you sure you wish to over-write this file?", kQuestionTitle,
+                              MessageIcon::Question, false)) {
+            return false;
+        }
+        target = *chosen;
+    }
+    std::string error;
+    {
+        const BusyStatus busy(desktop, "Please wait, saving data...");
+        error = WriteDataFile(store, target);
+    }
+    if (!error.empty()) {
+        desktop.Notify("The data file " + target.string() + " could not be saved: " + error +
+                       "\nThe file as it was before is unchanged.");
+        return false;
+    }
+    session.DataFilePath = target;
+    store.SetDataDirty(0);
+    return true;
+}
+
+void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
+    const auto chosen = desktop.ChooseFileToOpen(DataFileDialog("Load Data File..."));
+    if (!chosen) {
+        return;
+    }
+    DataFileReadResult result;
+    {
+        const BusyStatus busy(desktop, "Please wait, loading data...");
+        result = ReadDataFile(store, *chosen);
+    }
+    switch (result.outcome) {
+        case ReadOutcome::ReadCompletely:
+            session.DataFilePath = *chosen;
+            store.SetDataDirty(0);
+            break;
+        case ReadOutcome::Refused:
+            desktop.Notify(kRefusedDataFileMessage);
+            break;
+        case ReadOutcome::NotOpened:
+        case ReadOutcome::FailedPartWay:
+            desktop.Notify("The data file " + chosen->string() + " could not be read: " +
+                           result.reason + "\nNothing was changed.");
+            break;
+    }
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    ::close(fd);
+    return file;
+}
+
+bool ConfirmExit(const TallyStore& store, Desktop& desktop) {
+    return store.DataDirty() == 0 ||
+           desktop.AskYesNo("Are you sure you wish to exit without saving?", kQuestionTitle,
+                            MessageIcon::Stop, false);
+}
+
+}  // namespace brennock

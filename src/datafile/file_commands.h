@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+
+#include "desktop.h"
+#include "tally_store.h"
+
+namespace brennock {
+
+// The current data file and how the next save finds its target.
+struct FileSession {
+    std::filesystem::path DataFilePath;  // last saved to or completely read; empty for none
+    bool AskForFileName = false;         // the next SaveData shows the save dialog
+};
+
+// File > Blank all data: asks, then empties every table and the game and party numbers.
+void BlankAllDataCommand(TallyStore& store, Desktop& desktop);
+
+// File > Open saved data: asks first when the tallies hold unsaved changes.
+void OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// File > Save data: to the current data file, or through the save dialog when there is none.
+void SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// File > Save data As: always through the save dialog.
+void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// Saves to DataFilePath, or, with AskForFileName, to a file the user picks (asking before
+// replacing one). The tallies count as saved only once the file is written. Answers whether the
+// tallies were saved.
+bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// Reads a data file the user picks. The store changes only when the whole file was read.
+void LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// Whether a file of that name can be opened for reading.
+[[nodiscard]] bool FileExists(const std::filesystem::path& path);
+
+// Before the program closes: with unsaved changes, asks whether to exit without saving.
+// Answers whether to close.
+[[nodiscard]] bool ConfirmExit(const TallyStore& store, Desktop& desktop);
+
+}  // namespace brennock

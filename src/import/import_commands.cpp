@@ -1,0 +1,163 @@
+#include "import_commands.h"
+
+#include <array>
+
+#include "turn_folder.h"
+
+namespace brennock {
+namespace {
+
+constexpr std::string_view kImportWait = "Please wait, importing turn...";
+constexpr std::string_view kBatchWait = "Please wait, batch importing turns...";
+
+FileDialogRequest TurnDialog(std::string title) {
+    return {std::move(title), "HTML File (*.html)", "*.htm*", ""};
+}
+
+void ImportOne(TallyStore& store, Desktop& desktop, const std::filesystem::path& page,
+               ImportReport& report) {
+    const std::string start = desktop.TurnStartText();
+    const std::string end = desktop.TurnEndText();
+    PageOutcome outcome = ImportTurn(store, desktop, page, {start, end});
+    if (outcome.gameAdopted || outcome.partyAdopted) {
+        desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
+    }
+    report.pages.push_back({page, std::move(outcome)});
+}
+
+void AddFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& pages,
+               ImportReport& report) {
+    TurnFolderListing listing = ListTurnPages(folder);
+    if (!listing.error.empty()) {
+        report.folderError += folder.string() + ": " + listing.error + "\n";
+    }
+    pages.insert(pages.end(), listing.pages.begin(), listing.pages.end());
+}
+
+// Tells of every page that could not be read, in one message.
+void ReportUnreadable(const ImportReport& report, Desktop& desktop) {
+    std::string unreadable;
+    std::size_t count = 0;
+    for (const ImportedPage& page : report.pages) {
+        if (page.outcome.status == PageStatus::Unreadable) {
+            unreadable += page.page.string() + ": " + page.outcome.error + "\n";
+            ++count;
+        }
+    }
+    if (count == 0 && report.folderError.empty()) {
+        return;
+    }
+    std::string text;
+    if (!report.folderError.empty()) {
+        text += "The folder could not be read:\n" + report.folderError;
+    }
+    if (count > 0) {
+        text += count == 1 ? "This turn page could not be read:\n"
+                           : "These turn pages could not be read:\n";
+        text += unreadable;
+    }
+    text.pop_back();
+    desktop.Notify(text);
+}
+
+ImportReport ImportPages(TallyStore& store, Desktop& desktop,
+                         std::span<const std::filesystem::path> pages, std::string_view waitText,
+                         ImportReport report) {
+    {
+        const BusyStatus busy(desktop, waitText);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (pages.size() > 1) {
+                desktop.ShowProgress(i, pages.size());
+            }
+            ImportOne(store, desktop, pages[i], report);
+        }
+        desktop.ShowProgress(0, 0);
+        desktop.RefreshLists();
+    }
+    ReportUnreadable(report, desktop);
+    return report;
+}
+
+}  // namespace
+
+std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& desktop) {
+    const auto page = desktop.ChooseFileToOpen(TurnDialog("Import HTML Turn..."));
+    if (!page) {
+        return std::nullopt;
+    }
+    return ImportPages(store, desktop, std::span(&*page, 1), kImportWait, {});
+}
+
+std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop) {
+    const auto page = desktop.ChooseFileToOpen(TurnDialog("Select folder with HTML turns..."));
+    if (!page) {
+        return std::nullopt;
+    }
+    ImportReport report;
+    std::vector<std::filesystem::path> pages;
+    AddFolder(page->parent_path(), pages, report);
+    return ImportPages(store, desktop, pages, kBatchWait, std::move(report));
+}
+
+ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
+                                std::span<const std::filesystem::path> paths) {
+    ImportReport report;
+    std::vector<std::filesystem::path> pages;
+    bool anyFolder = false;
+    for (const auto& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            anyFolder = true;
+            AddFolder(path, pages, report);
+        } else {
+            pages.push_back(path);
+        }
+    }
+    const bool batch = anyFolder || pages.size() > 1;
+    return ImportPages(store, desktop, pages, batch ? kBatchWait : kImportWait, std::move(report));
+}
+
+std::string OutcomeText(const PageOutcome& outcome) {
+    switch (outcome.status) {
+        case PageStatus::Counted:
+            return "counted";
+        case PageStatus::OtherGame:
+            return "other game";
+        case PageStatus::OtherParty:
+            return "other party";
+        case PageStatus::OutsideTurnRange:
+            return "outside the turn range";
+        case PageStatus::ImportedBefore:
+            return "imported before";
+        case PageStatus::FingerprintStoreFull:
+            return "fingerprint store full";
+        case PageStatus::Unreadable:
+            return "could not be read";
+    }
+    return {};
+}
+
+std::string ImportSummary(const ImportReport& report) {
+    constexpr std::array kOrder = {PageStatus::Counted,          PageStatus::ImportedBefore,
+                                   PageStatus::OtherGame,        PageStatus::OtherParty,
+                                   PageStatus::OutsideTurnRange, PageStatus::FingerprintStoreFull,
+                                   PageStatus::Unreadable};
+    const std::size_t total = report.pages.size();
+    std::string text = std::to_string(total) + (total == 1 ? " page" : " pages");
+    std::string separator = ": ";
+    for (const PageStatus status : kOrder) {
+        std::size_t count = 0;
+        PageOutcome sample;
+        sample.status = status;
+        for (const ImportedPage& page : report.pages) {
+            count += page.outcome.status == status;
+        }
+        if (count > 0) {
+            text += separator + std::to_string(count) + " " + OutcomeText(sample);
+            separator = ", ";
+        }
+    }
+    return text;
+}
+
+}  // namespace brennock

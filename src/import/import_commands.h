@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+#include "tally_store.h"
+#include "turn_reader.h"
+
+namespace brennock {
+
+// What became of each page of one import command.
+struct ImportedPage {
+    std::filesystem::path page;
+    PageOutcome outcome;
+};
+
+struct ImportReport {
+    std::vector<ImportedPage> pages;
+    std::string folderError;  // why a folder could not be listed
+};
+
+// File > Import: one page that the user picks. Answers nothing when the user cancelled.
+std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& desktop);
+
+// File > Batch Import: every turn page of the folder of the page the user picks, in natural name
+// order, each once.
+std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop);
+
+// Imports the given pages one by one and folders like the batch import, as when they are dropped
+// on the window.
+ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
+                                std::span<const std::filesystem::path> paths);
+
+// "12 pages: 9 counted, 2 imported before, 1 other party"
+[[nodiscard]] std::string ImportSummary(const ImportReport& report);
+
+// How an outcome is told in the import report: "counted", "imported before", ...
+[[nodiscard]] std::string OutcomeText(const PageOutcome& outcome);
+
+}  // namespace brennock

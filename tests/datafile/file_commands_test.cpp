@@ -1,0 +1,210 @@
+#include "file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "data_file.h"
+#include "scripted_desktop.h"
+#include "temp_folder.h"
+
+namespace brennock {
+namespace {
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
+    FileSession session;
+    testing::ScriptedDesktop desktop;
+    testing::TempFolder folder;
+
+    void Tally(std::string_view name, int kills) {
+        const CharacterSlot c = store->FindOrAddCharacter(name, desktop);
+        store->SetMonsterName(MonsterSlot(1), "Orc");
+        ASSERT_TRUE(store->AddKills(c, MonsterSlot(1), kills));
+        store->SetDataDirty(1);
+    }
+    std::filesystem::path SavedFile(std::string_view name, std::string_view character) {
+        TallyStore other;
+        other.SetCharacterName(CharacterSlot(1), std::string(character));
+        other.SetGameNumber(7);
+        other.SetPartyNumber(8);
+        const auto path = folder.path() / name;
+        EXPECT_EQ(WriteDataFile(other, path), "");
+        return path;
+    }
+};
+
+TEST_F(FileCommandsTest, BlankAllDataAsksAndOnYesEmptiesEverythingButDataDirty) {
+    Tally("Brand", 3);
+    store->SetGameNumber(5);
+    BlankAllDataCommand(*store, desktop);  // No
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Brand");
+    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
+    EXPECT_EQ(desktop.dialogs.shown[0].text, "Are you sure you wish to blank all data?");
+    EXPECT_EQ(desktop.dialogs.shown[0].title, "Sure?");
+    EXPECT_EQ(desktop.dialogs.shown[0].icon, MessageIcon::Question);
+    EXPECT_TRUE(desktop.dialogs.shown[0].yesIsDefault);
+    EXPECT_EQ(desktop.refreshes, 0);
+
+    desktop.dialogs.answers = {true};
+    BlankAllDataCommand(*store, desktop);
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "");
+    EXPECT_EQ(store->GameNumber(), 0);
+    EXPECT_EQ(desktop.gameText, "0");
+    EXPECT_EQ(desktop.partyText, "0");
+    EXPECT_EQ(desktop.refreshes, 1);
+    EXPECT_EQ(store->DataDirty(), 1);
+}
+
+TEST_F(FileCommandsTest, SaveBeforeAnySaveShowsTheDialogThenSavesWithoutAsking) {
+    Tally("Brand", 3);
+    const auto target = folder.path() / "tally.mvk";
+    desktop.files = {target};
+    SaveCommand(*store, session, desktop);
+    ASSERT_EQ(desktop.requests.size(), 1u);
+    EXPECT_EQ(desktop.requests[0].title, "Save Data File As...");
+    EXPECT_EQ(desktop.requests[0].filterDescription, "Morvantis Kill Files (*.mvk)");
+    EXPECT_EQ(desktop.requests[0].filterPattern, "*.mvk");
+    EXPECT_EQ(desktop.requests[0].startName, "");
+    EXPECT_EQ(session.DataFilePath, target);
+    EXPECT_EQ(store->DataDirty(), 0);
+    EXPECT_TRUE(desktop.dialogs.shown.empty());
+    EXPECT_EQ(desktop.status, "");
+    EXPECT_FALSE(desktop.busy);
+
+    Tally("Cara", 1);
+    SaveCommand(*store, session, desktop);
+    EXPECT_EQ(desktop.requests.size(), 1u);  // no dialog, no question
+    EXPECT_TRUE(desktop.dialogs.shown.empty());
+    TallyStore reread;
+    ASSERT_EQ(ReadDataFile(reread, target).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(reread.CharacterName(CharacterSlot(2)), "Cara");
+}
+
+TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksAndNoChangesNothing) {
+    Tally("Brand", 3);
+    const auto existing = SavedFile("old.mvk", "Old");
+    const std::string before = testing::TempFolder::Read(existing);
+    desktop.files = {existing};
+    SaveAsCommand(*store, session, desktop);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              std::vector<std::string>{"Are you sure you wish to over-write this file?"});
+    EXPECT_EQ(session.DataFilePath, "");
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(testing::TempFolder::Read(existing), before);
+
+    desktop.files = {existing};
+    desktop.dialogs.answers = {true};
+    SaveAsCommand(*store, session, desktop);
+    EXPECT_EQ(session.DataFilePath, existing);
+    EXPECT_EQ(store->DataDirty(), 0);
+    EXPECT_NE(testing::TempFolder::Read(existing), before);
+}
+
+TEST_F(FileCommandsTest, ACancelledSaveDialogChangesNothing) {
+    Tally("Brand", 3);
+    desktop.files = {std::nullopt};
+    SaveAsCommand(*store, session, desktop);
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(session.DataFilePath, "");
+    EXPECT_EQ(desktop.events, std::vector<std::string>{"save dialog: Save Data File As..."});
+}
+
+TEST_F(FileCommandsTest, AFailedSaveSaysWhyAndKeepsTheTalliesUnsaved) {
+    Tally("Brand", 3);
+    const auto good = SavedFile("good.mvk", "Old");
+    session.DataFilePath = good;
+    std::filesystem::create_directory(folder.path() / "dir.mvk");
+    desktop.files = {folder.path() / "dir.mvk"};
+    SaveAsCommand(*store, session, desktop);
+    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
+    EXPECT_NE(desktop.dialogs.shown[0].text.find("could not be saved"), std::string::npos);
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(session.DataFilePath, good);
+    EXPECT_EQ(desktop.status, "");
+    EXPECT_FALSE(desktop.busy);
+}
+
+TEST_F(FileCommandsTest, OpenWithUnsavedChangesAsksFirst) {
+    Tally("Brand", 3);
+    const auto file = SavedFile("saved.mvk", "Other");
+    OpenCommand(*store, session, desktop);  // No: no dialog at all
+    EXPECT_EQ(desktop.events, std::vector<std::string>{
+                                  "question: Are you sure you wish to load a new data file without saving?"});
+    EXPECT_EQ(desktop.dialogs.shown[0].icon, MessageIcon::Stop);
+
+    // Yes, then cancel: the tallies stay and the guard too.
+    desktop.dialogs.answers = {true};
+    desktop.files = {std::nullopt};
+    OpenCommand(*store, session, desktop);
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Brand");
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(desktop.gameText, "0");
+    EXPECT_EQ(desktop.refreshes, 1);
+
+    desktop.dialogs.answers = {true};
+    desktop.files = {file};
+    OpenCommand(*store, session, desktop);
+    EXPECT_EQ(desktop.requests.back().title, "Load Data File...");
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Other");
+    EXPECT_EQ(store->DataDirty(), 0);
+    EXPECT_EQ(session.DataFilePath, file);
+    EXPECT_EQ(desktop.gameText, "7");
+    EXPECT_EQ(desktop.partyText, "8");
+
+    // Clean tallies: straight to the dialog.
+    desktop.events.clear();
+    desktop.files = {std::nullopt};
+    OpenCommand(*store, session, desktop);
+    EXPECT_EQ(desktop.events.front(), "open dialog: Load Data File...");
+}
+
+TEST_F(FileCommandsTest, RefusedAndDamagedFilesChangeNothing) {
+    Tally("Brand", 3);
+    const auto good = SavedFile("good.mvk", "Other");
+    session.DataFilePath = good;
+    const auto beta = folder.Write("beta.mvk", "12\r\n34\r\n");
+    const auto cut = folder.Write("cut.mvk", testing::TempFolder::Read(good).substr(0, 5000));
+    for (const auto& file : {beta, cut, folder.path() / "missing.mvk"}) {
+        desktop.dialogs.shown.clear();
+        desktop.files = {file};
+        LoadData(*store, session, desktop);
+        EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Brand") << file;
+        EXPECT_EQ(store->DataDirty(), 1) << file;
+        EXPECT_EQ(session.DataFilePath, good) << file;
+        ASSERT_EQ(desktop.dialogs.shown.size(), 1u) << file;
+    }
+    desktop.dialogs.shown.clear();
+    desktop.files = {beta};
+    LoadData(*store, session, desktop);
+    EXPECT_EQ(desktop.dialogs.shown[0].text,
+              "Sorry, this data file is from early beta versions, and is no longer supported.");
+    EXPECT_EQ(desktop.dialogs.shown[0].title, "Morvantis - Brennock");
+
+    // A later save goes to the previous data file, not to the refused one.
+    SaveCommand(*store, session, desktop);
+    TallyStore reread;
+    ASSERT_EQ(ReadDataFile(reread, good).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(reread.CharacterName(CharacterSlot(1)), "Brand");
+}
+
+TEST_F(FileCommandsTest, ExitAsksOnlyWithUnsavedChanges) {
+    EXPECT_TRUE(ConfirmExit(*store, desktop));
+    EXPECT_TRUE(desktop.dialogs.shown.empty());
+    store->SetDataDirty(1);
+    EXPECT_FALSE(ConfirmExit(*store, desktop));
+    EXPECT_EQ(desktop.dialogs.shown[0].text, "Are you sure you wish to exit without saving?");
+    EXPECT_EQ(desktop.dialogs.shown[0].icon, MessageIcon::Stop);
+    desktop.dialogs.answers = {true};
+    EXPECT_TRUE(ConfirmExit(*store, desktop));
+}
+
+TEST_F(FileCommandsTest, FileExistsOnlyForReadableFiles) {
+    EXPECT_TRUE(FileExists(folder.Write("a.mvk", "x")));
+    EXPECT_FALSE(FileExists(folder.path() / "none.mvk"));
+    EXPECT_FALSE(FileExists(folder.path()));
+}
+
+}  // namespace
+}  // namespace brennock

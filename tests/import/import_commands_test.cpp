@@ -1,0 +1,105 @@
+#include "import_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "scripted_desktop.h"
+#include "temp_folder.h"
+
+namespace brennock {
+namespace {
+
+std::string TurnPage(int turn, std::string_view game, std::string_view kills) {
+    return "Party# 1234 of game # " + std::string(game) + "\r\nTurn# :" + std::to_string(turn) +
+           "\r\n" + std::string(kills) + "\r\n";
+}
+
+class ImportCommandsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
+    testing::ScriptedDesktop desktop;
+    testing::TempFolder folder;
+};
+
+TEST_F(ImportCommandsTest, CancellingImportsNothingAndTouchesNothing) {
+    desktop.files = {std::nullopt, std::nullopt};
+    EXPECT_FALSE(ImportTurnCommand(*store, desktop));
+    EXPECT_FALSE(BatchImportCommand(*store, desktop));
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{"open dialog: Import HTML Turn...",
+                                                        "open dialog: Select folder with HTML turns..."}));
+    EXPECT_EQ(store->DataDirty(), 0);
+}
+
+TEST_F(ImportCommandsTest, ImportsOnePageWithStatusPointerAndListsInOrder) {
+    const auto page = folder.Write("t1.htm", TurnPage(1, "56", "Brand: killing 2 Orcs"));
+    desktop.files = {page};
+    const auto report = ImportTurnCommand(*store, desktop);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(desktop.requests[0].filterDescription, "HTML File (*.html)");
+    EXPECT_EQ(desktop.requests[0].filterPattern, "*.htm*");
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{
+                                  "open dialog: Import HTML Turn...",
+                                  "status: Please wait, importing turn...", "busy", "refresh",
+                                  "normal", "status: "}));
+    EXPECT_EQ(desktop.gameText, "56");
+    EXPECT_EQ(desktop.partyText, "1234");
+    EXPECT_EQ(report->pages.size(), 1u);
+    EXPECT_EQ(report->pages[0].outcome.killItems, 1);
+
+    // A second import books nothing but still rebuilds the lists.
+    desktop.files = {page};
+    ImportTurnCommand(*store, desktop);
+    EXPECT_EQ(desktop.refreshes, 2);
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 2);
+    EXPECT_EQ(store->DataDirty(), 1);
+}
+
+TEST_F(ImportCommandsTest, TheTurnRangeBoxesApplyToEveryPage) {
+    desktop.turnStart = "2";
+    desktop.files = {folder.Write("t1.htm", TurnPage(1, "56", "Brand: killing 2 Orcs"))};
+    const auto report = ImportTurnCommand(*store, desktop);
+    EXPECT_EQ(report->pages[0].outcome.status, PageStatus::OutsideTurnRange);
+}
+
+TEST_F(ImportCommandsTest, ABatchCountsCopiesOnceSkipsOtherGamesAndGoesOnPastBadPages) {
+    folder.Write("turn1.htm", TurnPage(1, "56", "Brand: killing 1 Orc"));
+    const auto chosen = folder.Write("turn2.html", TurnPage(2, "56", "Brand: killing 2 Orcs"));
+    folder.Write("turn2-copy.HTM", TurnPage(2, "56", "Brand: killing 2 Orcs"));
+    // The first page cannot be read: its party number is beyond 16 bits.
+    folder.Write("turn0.htm", "Party# 1e99 of game # 56\r\nBrand: killing 50 Orcs\r\n");
+    folder.Write("turn10.htm", TurnPage(10, "57", "Brand: killing 100 Orcs"));
+    folder.Write("turn11.htm", TurnPage(11, "56", "Brand: killing 4 Orcs"));
+    folder.Write("notes.txt", "Brand: killing 1000 Orcs");
+    desktop.files = {chosen};
+    const auto report = BatchImportCommand(*store, desktop);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 1 + 2 + 4);
+    EXPECT_EQ(desktop.refreshes, 1);
+    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
+    const std::string& message = desktop.dialogs.shown[0].text;
+    EXPECT_EQ(message.rfind("This turn page could not be read:\n", 0), 0u) << message;
+    EXPECT_NE(message.find("turn0.htm"), std::string::npos);
+    EXPECT_EQ(ImportSummary(*report),
+              "6 pages: 3 counted, 1 imported before, 1 other game, 1 could not be read");
+    EXPECT_EQ(report->pages[0].page.filename(), "turn0.htm");
+    EXPECT_EQ(report->pages[5].page.filename(), "turn11.htm");
+    EXPECT_EQ(desktop.progress.back(), (std::pair<std::size_t, std::size_t>{0, 0}));
+    EXPECT_EQ(desktop.progress.front(), (std::pair<std::size_t, std::size_t>{0, 6}));
+    EXPECT_EQ(desktop.status, "");
+    EXPECT_FALSE(desktop.busy);
+}
+
+TEST_F(ImportCommandsTest, DroppedPathsImportFilesAndFolders) {
+    const auto sub = folder.path() / "sub";
+    testing::TempFolder::Read(folder.Write("sub/a.htm", TurnPage(1, "56", "Brand: killing 1 Orc")));
+    const auto single = folder.Write("b.htm", TurnPage(2, "56", "Cara: killing 3 Rats"));
+    const std::vector<std::filesystem::path> paths = {sub, single};
+    const auto report = ImportPathsCommand(*store, desktop, paths);
+    EXPECT_EQ(ImportSummary(report), "2 pages: 2 counted");
+    EXPECT_EQ(store->CharacterName(CharacterSlot(2)), "Cara");
+    EXPECT_EQ(desktop.events[0], "status: Please wait, batch importing turns...");
+}
+
+}  // namespace
+}  // namespace brennock
