@@ -1,0 +1,403 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "about_window.h"
+#include "engine_text.h"
+#include "kill_list_deletions.h"
+#include "kill_lists.h"
+#include "kill_report.h"
+#include "modal_dialogs.h"
+#include "number_boxes.h"
+
+namespace brennock::ui {
+namespace {
+
+QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* NumberBox(const QString& name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    // Wide enough for five digits in the platform's font; 43 pixels at 96 dpi at least.
+    box->setFixedWidth(std::max(43, box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
+    return box;
+}
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/brennock/brennock-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFolder)
+    : store_(std::make_unique<TallyStore>()),
+      dialogs_(std::move(dialogs)),
+      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                             : std::move(programFolder)) {
+    if (!dialogs_) {
+        dialogs_ = std::make_unique<QtModalDialogs>(this);
+    }
+    setObjectName(QStringLiteral("Brennock"));
+    setWindowTitle(QStringLiteral("Morvantis - Brennock"));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BuildMenus();
+    BuildControls();
+    store_->SetDataDirty(0);
+    lstCharacters_->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    const auto add = [this](QMenu* menu, const QString& name, const QString& caption,
+                            auto handler) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const QString& name) {
+        menu->addSeparator()->setObjectName(name);
+    };
+    add(file, QStringLiteral("mnuFileNew"), QStringLiteral("&Blank all data"),
+        [this] { BlankAllDataCommand(*store_, *this); });
+    separator(file, QStringLiteral("mnuFileSep1"));
+    add(file, QStringLiteral("mnuFileImport"), QStringLiteral("&Import HTML turn for kills"),
+        [this] { RememberImport(ImportTurnCommand(*store_, *this)); });
+    add(file, QStringLiteral("mnuFileBatch"), QStringLiteral("&Batch Import HTML for kills"),
+        [this] { RememberImport(BatchImportCommand(*store_, *this)); });
+    separator(file, QStringLiteral("mnuFileSep2"));
+    add(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
+        [this] { OpenCommand(*store_, session_, *this); });
+    add(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save data"),
+        [this] { SaveCommand(*store_, session_, *this); });
+    add(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save data &As"),
+        [this] { SaveAsCommand(*store_, session_, *this); });
+    add(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit program"), [this] { close(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Calderwick"),
+        [this] { ShowAbout(); });
+}
+
+void MainWindow::BuildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* frame = new QGroupBox(QStringLiteral("Brennock:"), central);
+    frame->setObjectName(QStringLiteral("Frame1"));
+
+    txtGame_ = NumberBox(QStringLiteral("txtGame"), frame);
+    txtParty_ = NumberBox(QStringLiteral("txtParty"), frame);
+    txtTurnStart_ = NumberBox(QStringLiteral("txtTurnStart"), frame);
+    txtTurnEnd_ = NumberBox(QStringLiteral("txtTurnEnd"), frame);
+    auto* boxes = new QHBoxLayout;
+    boxes->setSpacing(4);
+    boxes->addWidget(Label(QStringLiteral("Label1"), QStringLiteral("Game #:"), frame));
+    boxes->addWidget(txtGame_);
+    boxes->addSpacing(4);
+    boxes->addWidget(Label(QStringLiteral("Label2"), QStringLiteral("Party #:"), frame));
+    boxes->addWidget(txtParty_);
+    boxes->addSpacing(4);
+    boxes->addWidget(Label(QStringLiteral("Label5"), QStringLiteral("Turn Start:"), frame));
+    boxes->addWidget(txtTurnStart_);
+    boxes->addSpacing(4);
+    boxes->addWidget(Label(QStringLiteral("Label6"), QStringLiteral("Turn End:"), frame));
+    boxes->addWidget(txtTurnEnd_);
+    boxes->addStretch();
+
+    lstCharacters_ = new KillList(QStringLiteral("lstCharacters"), QStringLiteral("Character Name"), frame);
+    lstMonsters_ = new KillList(QStringLiteral("lstMonsters"), QStringLiteral("Monster Name"), frame);
+    lstMonsters_->header()->setSectionsClickable(false);
+    for (KillList* list : {lstCharacters_, lstMonsters_}) {
+        list->setMinimumSize(227, 297);
+        list->installEventFilter(this);
+    }
+
+    cmdClipboard_ = new QPushButton(QStringLiteral("Send to Clipboard"), frame);
+    cmdClipboard_->setObjectName(QStringLiteral("cmdClipboard"));
+    cmdClipboard_->setMinimumWidth(109);
+    txtClipboard_ = new QPlainTextEdit(frame);
+    txtClipboard_->setObjectName(QStringLiteral("txtClipboard"));
+    txtClipboard_->setVisible(false);  // holds the last report; never meant to be seen
+    txtClipboard_->setFocusPolicy(Qt::NoFocus);
+
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(3);
+    grid->addLayout(boxes, 0, 0, 1, 2);
+    grid->addWidget(Label(QStringLiteral("Label3"), QStringLiteral("Characters:"), frame), 1, 0);
+    grid->addWidget(Label(QStringLiteral("Label4"), QStringLiteral("Monster Kills:"), frame), 1, 1);
+    grid->addWidget(lstCharacters_, 2, 0);
+    grid->addWidget(lstMonsters_, 2, 1);
+    grid->addWidget(cmdClipboard_, 3, 0, 1, 2, Qt::AlignHCenter);
+
+    lblStatus_ = Label(QStringLiteral("lblStatus"), {}, central);
+    lblStatus_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    progress_ = new QProgressBar(central);
+    progress_->setObjectName(QStringLiteral("prgImport"));
+    progress_->setMaximumWidth(160);
+    progress_->setMaximumHeight(lblStatus_->sizeHint().height() + 4);
+    progress_->setVisible(false);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(lblStatus_, 1);
+    statusRow->addWidget(progress_);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(3, 0, 3, 3);
+    layout->setSpacing(2);
+    layout->addWidget(frame);
+    layout->addLayout(statusRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // the window keeps one size
+
+    setTabOrder(lstCharacters_, lstMonsters_);
+    setTabOrder(lstMonsters_, cmdClipboard_);
+    setTabOrder(cmdClipboard_, txtGame_);
+    setTabOrder(txtGame_, txtParty_);
+    setTabOrder(txtParty_, txtTurnStart_);
+    setTabOrder(txtTurnStart_, txtTurnEnd_);
+
+    for (QLineEdit* box : {txtGame_, txtParty_}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyGameOrPartyBox(box); });
+    }
+    for (QLineEdit* box : {txtTurnStart_, txtTurnEnd_}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
+    }
+    connect(lstCharacters_, &QTreeWidget::itemClicked, this, [this] { ShowSelectedCharacter(true); });
+    connect(lstCharacters_->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { SortCharacters(section + 1); });
+    connect(cmdClipboard_, &QPushButton::clicked, this, [this] { SendStatsToClipboard(); });
+}
+
+void MainWindow::StartUp() {
+    show();
+    ShowAbout();
+}
+
+void MainWindow::ShowAbout() {
+    if (about_ == nullptr) {
+        about_ = new AboutWindow(programFolder_, this);
+        about_->setWindowIcon(windowIcon());
+        about_->adjustSize();
+        const QRect frame = frameGeometry();
+        about_->move(frame.right() + 12, frame.top());
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {
+    const bool game = box == txtGame_;
+    const std::optional<std::int16_t> number = GameOrPartyNumber(ToWindows1252(box->text()));
+    if (!number) {
+        // Beyond what the tallies can hold: the box goes back to the number kept.
+        QApplication::beep();
+        const std::int16_t kept = game ? store_->GameNumber() : store_->PartyNumber();
+        box->setText(QString::fromStdString(GameOrPartyText(kept)));
+        return;
+    }
+    if (game) {
+        store_->SetGameNumber(*number);
+    } else {
+        store_->SetPartyNumber(*number);
+    }
+    box->setText(QString::fromStdString(GameOrPartyText(*number)));
+}
+
+void MainWindow::ApplyTurnBox(QLineEdit* box) {
+    box->setText(QString::fromStdString(TurnBoundText(ToWindows1252(box->text()))));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtGame_ || watched == txtParty_) {
+            ApplyGameOrPartyBox(static_cast<QLineEdit*>(watched));
+        } else if (watched == txtTurnStart_ || watched == txtTurnEnd_) {
+            ApplyTurnBox(static_cast<QLineEdit*>(watched));
+        }
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            if (watched == lstCharacters_) {
+                if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+                    ShowSelectedCharacter(false);
+                } else if (key->key() == Qt::Key_Delete) {
+                    DeleteSelectedCharacter();
+                }
+            } else if (watched == lstMonsters_ && key->key() == Qt::Key_Delete) {
+                DeleteSelectedMonsterKills();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!ConfirmExit(*store_, *this)) {
+        event->ignore();
+        return;
+    }
+    if (about_ != nullptr) {
+        about_->close();
+    }
+    event->accept();
+}
+
+void MainWindow::RefreshCharacterList() {
+    FillCharacterList(*lstCharacters_, *store_);
+    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
+}
+
+void MainWindow::RefreshMonsterList(CharacterSlot character) {
+    FillMonsterList(*lstMonsters_, *store_, character);
+}
+
+void MainWindow::ShowSelectedCharacter(bool resetWidths) {
+    const int slot = lstCharacters_->SelectedSlot();
+    if (slot == 0) {
+        return;
+    }
+    RefreshMonsterList(CharacterSlot(slot));
+    if (resetWidths) {
+        lstMonsters_->ResetColumnWidths();
+    }
+}
+
+void MainWindow::DeleteSelectedCharacter() {
+    const int slot = lstCharacters_->SelectedSlot();
+    if (slot != 0 && AskAndDeleteCharacter(*store_, *this, CharacterSlot(slot))) {
+        RefreshCharacterList();
+    }
+}
+
+void MainWindow::DeleteSelectedMonsterKills() {
+    const int character = lstCharacters_->SelectedSlot();
+    const int monster = lstMonsters_->SelectedSlot();
+    if (character != 0 && monster != 0 &&
+        AskAndDeleteMonsterKills(*store_, *this, CharacterSlot(character), MonsterSlot(monster))) {
+        RefreshCharacterList();
+    }
+}
+
+void MainWindow::SortCharacters(int column) {
+    bool& ascending = SortAscending_[static_cast<std::size_t>(column - 1)];
+    ascending = !ascending;
+    const QCursor before = lstCharacters_->cursor();
+    lstCharacters_->setCursor(Qt::WaitCursor);
+    lstCharacters_->SortListView(column, column == 1 ? ColumnKind::Text : ColumnKind::Number,
+                                 ascending);
+    lstCharacters_->setCursor(before);
+}
+
+void MainWindow::SendStatsToClipboard() {
+    QString report;
+    {
+        const BusyStatus busy(*this, "Please wait, sending stats to clipboard...");
+        report = FromWindows1252(KillReport(*store_));
+        txtClipboard_->setPlainText(report);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(report);
+    }
+}
+
+void MainWindow::RememberImport(std::optional<ImportReport> report) {
+    if (report) {
+        lastImport_ = std::move(report);
+    }
+}
+
+void MainWindow::ShowMessage(std::string_view text, std::string_view title) {
+    dialogs_->Message(FromUtf8(text), FromUtf8(title));
+}
+
+bool MainWindow::AskYesNo(std::string_view text, std::string_view title, MessageIcon icon,
+                          bool yesIsDefault) {
+    return dialogs_->AskYesNo(FromUtf8(text), FromUtf8(title), icon, yesIsDefault);
+}
+
+std::optional<std::filesystem::path> MainWindow::ChooseFileToOpen(const FileDialogRequest& request) {
+    const QString chosen = dialogs_->OpenFile(
+        FromUtf8(request.title), FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)));
+    return chosen.isEmpty() ? std::nullopt : std::optional(ToPath(chosen));
+}
+
+std::optional<std::filesystem::path> MainWindow::ChooseFileToSave(const FileDialogRequest& request) {
+    const QString chosen = dialogs_->SaveFile(
+        FromUtf8(request.title), FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)),
+        FromUtf8(request.startName));
+    return chosen.isEmpty() ? std::nullopt : std::optional(ToPath(chosen));
+}
+
+void MainWindow::SetStatus(std::string_view text) {
+    lblStatus_->setText(FromUtf8(text));
+    lblStatus_->repaint();
+}
+
+void MainWindow::SetBusy(bool busy) {
+    if (busy) {
+        if (busyDepth_++ == 0) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void MainWindow::ShowGameAndParty(std::int16_t game, std::int16_t party) {
+    txtGame_->setText(QString::number(game));
+    txtGame_->repaint();
+    txtParty_->setText(QString::number(party));
+    txtParty_->repaint();
+}
+
+std::string MainWindow::TurnStartText() { return ToWindows1252(txtTurnStart_->text()); }
+
+std::string MainWindow::TurnEndText() { return ToWindows1252(txtTurnEnd_->text()); }
+
+void MainWindow::RefreshLists() { RefreshCharacterList(); }
+
+void MainWindow::ShowProgress(std::size_t done, std::size_t total) {
+    if (total == 0) {
+        progress_->setVisible(false);
+        return;
+    }
+    progress_->setRange(0, static_cast<int>(total));
+    progress_->setValue(static_cast<int>(done));
+    progress_->setFormat(QStringLiteral("%v of %m"));
+    progress_->setVisible(true);
+    progress_->repaint();
+}
+
+}  // namespace brennock::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "user_dialogs.h"
+
+class QWidget;
+
+namespace brennock::ui {
+
+// The modal dialogs of the desktop program, behind one interface so that tests can answer them.
+class ModalDialogs {
+public:
+    virtual ~ModalDialogs() = default;
+
+    virtual void Message(const QString& text, const QString& title) = 0;
+    virtual bool AskYesNo(const QString& text, const QString& title, MessageIcon icon,
+                          bool yesIsDefault) = 0;
+    // The chosen path, or "" when the user cancelled.
+    virtual QString OpenFile(const QString& title, const QString& filter) = 0;
+    virtual QString SaveFile(const QString& title, const QString& filter,
+                             const QString& startName) = 0;
+};
+
+// The platform's message boxes and file dialogs.
+class QtModalDialogs : public ModalDialogs {
+public:
+    explicit QtModalDialogs(QWidget* parent) : parent_(parent) {}
+
+    void Message(const QString& text, const QString& title) override;
+    bool AskYesNo(const QString& text, const QString& title, MessageIcon icon,
+                  bool yesIsDefault) override;
+    QString OpenFile(const QString& title, const QString& filter) override;
+    QString SaveFile(const QString& title, const QString& filter,
+                     const QString& startName) override;
+
+private:
+    QWidget* parent_;
+};
+
+// "HTML File (*.html)" shown, "*.htm*" applied: the pattern goes last in Qt's filter text, and
+// the dialog is told to hide it.
+QString FileFilter(const QString& description, const QString& pattern);
+
+}  // namespace brennock::ui
