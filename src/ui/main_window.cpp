@@ -136,6 +136,7 @@ void MainWindow::BuildControls() {
 
     lstCharacters_ = new KillList(QStringLiteral("lstCharacters"), QStringLiteral("Character Name"), frame);
     lstMonsters_ = new KillList(QStringLiteral("lstMonsters"), QStringLiteral("Monster Name"), frame);
+    lstCharacters_->header()->setSectionsClickable(true);
     lstMonsters_->header()->setSectionsClickable(false);
     for (KillList* list : {lstCharacters_, lstMonsters_}) {
         list->setMinimumSize(227, 297);

@@ -1,0 +1,366 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "kill_report.h"
+#include "temp_folder.h"
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace brennock::ui {
+namespace {
+
+class ScriptedModalDialogs : public ModalDialogs {
+public:
+    struct Shared {
+        std::vector<QString> shown;
+        std::deque<bool> answers;
+        std::deque<QString> files;
+    };
+    explicit ScriptedModalDialogs(Shared& shared) : shared_(shared) {}
+
+    void Message(const QString& text, const QString&) override { shared_.shown.push_back(text); }
+    bool AskYesNo(const QString& text, const QString&, MessageIcon, bool) override {
+        shared_.shown.push_back(text);
+        if (shared_.answers.empty()) {
+            return false;
+        }
+        const bool answer = shared_.answers.front();
+        shared_.answers.pop_front();
+        return answer;
+    }
+    QString OpenFile(const QString&, const QString&) override { return Next(); }
+    QString SaveFile(const QString&, const QString&, const QString&) override { return Next(); }
+
+private:
+    QString Next() {
+        if (shared_.files.empty()) {
+            return {};
+        }
+        QString file = shared_.files.front();
+        shared_.files.pop_front();
+        return file;
+    }
+    Shared& shared_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MainWindow>(std::make_unique<ScriptedModalDialogs>(dialogs),
+                                              QString::fromStdString(folder.path().string()));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <typename T>
+    T* Find(const char* name) {
+        T* widget = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Trigger(const char* action) {
+        QAction* found = window->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(found, nullptr) << action;
+        ASSERT_TRUE(found->isEnabled()) << action;
+        found->trigger();
+    }
+    QStringList Rows(QTreeWidget* list, int column = 0) {
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            rows << list->topLevelItem(i)->text(column);
+        }
+        return rows;
+    }
+    QString Selected(QTreeWidget* list) {
+        const auto items = list->selectedItems();
+        return items.isEmpty() ? QString() : items.constFirst()->text(0);
+    }
+    void Type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // Three characters: Ariel 12 kills (3 Goblins, 9 Orcs), Borin 5, Cara 100.
+    void Tally() {
+        TallyStore& store = window->store();
+        store.SetCharacterName(CharacterSlot(1), "Ariel");
+        store.SetCharacterName(CharacterSlot(2), "Borin");
+        store.SetCharacterName(CharacterSlot(4), "Cara");
+        store.SetMonsterName(MonsterSlot(1), "Goblin");
+        store.SetMonsterName(MonsterSlot(2), "Orc");
+        ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 3));
+        ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 9));
+        ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(2), 5));
+        ASSERT_TRUE(store.AddKills(CharacterSlot(4), MonsterSlot(1), 100));
+        window->RefreshCharacterList();
+    }
+    void ReleaseKey(QTreeWidget* list, Qt::Key key) {
+        list->setFocus();
+        QTest::keyPress(list, key);
+        QTest::keyRelease(list, key);
+    }
+
+    testing::TempFolder folder;
+    ScriptedModalDialogs::Shared dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, StartsEmptyWithItsCaptionsMenusAndColumns) {
+    EXPECT_EQ(window->objectName(), "Brennock");
+    EXPECT_EQ(window->windowTitle(), "Morvantis - Brennock");
+    for (const char* action : {"mnuFileNew", "mnuFileImport", "mnuFileBatch", "mnuFileOpen",
+                               "mnuFileSave", "mnuFileSaveAs", "mnuFileExit", "mnuHelpAbout"}) {
+        EXPECT_NE(window->findChild<QAction*>(action), nullptr) << action;
+    }
+    EXPECT_EQ(window->findChild<QAction*>("mnuFileBatch")->text(), "&Batch Import HTML for kills");
+    EXPECT_EQ(window->findChild<QAction*>("mnuHelpAbout")->text(), "&About Calderwick");
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    EXPECT_EQ(characters->headerItem()->text(0), "Character Name");
+    EXPECT_EQ(monsters->headerItem()->text(0), "Monster Name");
+    EXPECT_EQ(characters->columnWidth(0), 153);
+    EXPECT_EQ(characters->columnWidth(1), 53);
+    EXPECT_EQ(characters->topLevelItemCount(), 0);
+    for (const char* box : {"txtGame", "txtParty", "txtTurnStart", "txtTurnEnd"}) {
+        EXPECT_EQ(Find<QLineEdit>(box)->text(), "") << box;
+    }
+    EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
+    EXPECT_EQ(Find<QPushButton>("cmdClipboard")->text(), "Send to Clipboard");
+    EXPECT_EQ(window->store().DataDirty(), 0);
+}
+
+struct BoxCase {
+    const char* box;
+    const char* typed;
+    const char* shown;
+    int number;  // the game number afterwards, for txtGame
+};
+
+class Boxes : public MainWindowTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(Boxes, EnterJudgesWhatWasTyped) {
+    const BoxCase& c = GetParam();
+    auto* box = Find<QLineEdit>(c.box);
+    Type(box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    if (std::string_view(c.box) == "txtGame") {
+        EXPECT_EQ(window->store().GameNumber(), c.number);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Boxes,
+                         ::testing::Values(BoxCase{"txtGame", "12abc", "12", 12},
+                                           BoxCase{"txtGame", "-5", "", 0},
+                                           BoxCase{"txtGame", "abc", "", 0},
+                                           BoxCase{"txtGame", "3.5", "4", 4},
+                                           BoxCase{"txtGame", "2.5", "2", 2},
+                                           BoxCase{"txtGame", "40000", "", 0},
+                                           BoxCase{"txtTurnStart", "007", "7", 0},
+                                           BoxCase{"txtTurnStart", "12.5", "12.5", 0},
+                                           BoxCase{"txtTurnEnd", "x", "", 0}));
+
+TEST_F(MainWindowTest, LeavingABoxJudgesItLikeEnterAndTypingAloneDoesNot) {
+    auto* game = Find<QLineEdit>("txtGame");
+    game->setFocus();
+    QTest::keyClicks(game, "7x");
+    EXPECT_EQ(window->store().GameNumber(), 0);
+    Find<QLineEdit>("txtParty")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window->store().GameNumber(), 7);
+    EXPECT_EQ(game->text(), "7");
+}
+
+TEST_F(MainWindowTest, ListsShowTheTablesWithTheLowestSlotSelected) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    EXPECT_EQ(Rows(characters), (QStringList{"Ariel", "Borin", "Cara"}));
+    EXPECT_EQ(Rows(characters, 1), (QStringList{"12", "5", "100"}));
+    EXPECT_EQ(characters->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(Selected(characters), "Ariel");
+    EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));
+    EXPECT_EQ(Selected(monsters), "Goblin");
+}
+
+TEST_F(MainWindowTest, ClickUpAndDownShowTheSelectedCharactersMonsters) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    monsters->setColumnWidth(0, 90);
+    const QRect borin = characters->visualItemRect(characters->topLevelItem(1));
+    QTest::mouseClick(characters->viewport(), Qt::LeftButton, {}, borin.center());
+    EXPECT_EQ(Rows(monsters), QStringList{"Orc"});
+    EXPECT_EQ(monsters->columnWidth(0), 153);
+
+    monsters->setColumnWidth(0, 90);
+    ReleaseKey(characters, Qt::Key_Down);
+    EXPECT_EQ(Selected(characters), "Cara");
+    EXPECT_EQ(Rows(monsters), QStringList{"Goblin"});
+    EXPECT_EQ(monsters->columnWidth(0), 90);  // only a click resets the widths
+
+    characters->setFocus();
+    QTest::keyClick(characters, Qt::Key_Home);
+    EXPECT_EQ(Rows(monsters), QStringList{"Goblin"});  // Home moves without showing
+}
+
+TEST_F(MainWindowTest, DeleteAsksAndRemovesTheRowsSlot) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    // Orc on Ariel's row: slot 2. Delete its kills.
+    monsters->setCurrentItem(monsters->topLevelItem(1));
+    ReleaseKey(monsters, Qt::Key_Delete);  // answered No
+    EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 12);
+    dialogs.answers = {true};
+    monsters->setCurrentItem(monsters->topLevelItem(1));
+    ReleaseKey(monsters, Qt::Key_Delete);
+    EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 3);
+    EXPECT_EQ(window->store().DataDirty(), 1);
+    EXPECT_EQ(Rows(characters, 1), (QStringList{"3", "5", "100"}));
+
+    dialogs.answers = {true};
+    characters->setCurrentItem(characters->topLevelItem(1));
+    ReleaseKey(characters, Qt::Key_Delete);
+    EXPECT_EQ(Rows(characters), (QStringList{"Ariel", "Cara"}));
+    EXPECT_EQ(window->store().CharacterName(CharacterSlot(2)), "");
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+}
+
+TEST_F(MainWindowTest, DeletingActsOnTheRowsSlotEvenWhenTwoSlotsShareAName) {
+    TallyStore& store = window->store();
+    store.SetCharacterName(CharacterSlot(1), "Ariel");
+    store.SetMonsterName(MonsterSlot(1), "Orc");
+    store.SetMonsterName(MonsterSlot(2), "Orc");  // after a rewrite
+    ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 1));
+    ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 7));
+    window->RefreshCharacterList();
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    monsters->setCurrentItem(monsters->topLevelItem(1));
+    dialogs.answers = {true};
+    ReleaseKey(monsters, Qt::Key_Delete);
+    EXPECT_EQ(store.KillCount(CharacterSlot(1), MonsterSlot(1)), 1);
+    EXPECT_EQ(store.KillCount(CharacterSlot(1), MonsterSlot(2)), 0);
+}
+
+TEST_F(MainWindowTest, HeadingsSortByValueAndEachAlternatesOnItsOwn) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    QHeaderView* header = characters->header();
+    const auto click = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+    };
+    click(1);
+    EXPECT_EQ(Rows(characters, 1), (QStringList{"5", "12", "100"}));
+    click(1);
+    EXPECT_EQ(Rows(characters, 1), (QStringList{"100", "12", "5"}));
+    click(0);
+    EXPECT_EQ(Rows(characters), (QStringList{"Ariel", "Borin", "Cara"}));
+    click(1);
+    EXPECT_EQ(Rows(characters, 1), (QStringList{"5", "12", "100"}));
+    click(0);
+    EXPECT_EQ(Rows(characters), (QStringList{"Cara", "Borin", "Ariel"}));
+
+    // A refill keeps the order; the lowest slot is still the one selected.
+    window->RefreshCharacterList();
+    EXPECT_EQ(Rows(characters), (QStringList{"Cara", "Borin", "Ariel"}));
+    EXPECT_EQ(Selected(characters), "Ariel");
+
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    QHeaderView* monsterHeader = monsters->header();
+    QTest::mouseClick(monsterHeader->viewport(), Qt::LeftButton, {},
+                      QPoint(monsterHeader->sectionViewportPosition(1) + 10, monsterHeader->height() / 2));
+    EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));
+}
+
+TEST_F(MainWindowTest, TheClipboardGetsExactlyTheReport) {
+    Tally();
+    QTest::mouseClick(Find<QPushButton>("cmdClipboard"), Qt::LeftButton);
+    const QString expected = QString::fromStdString(KillReport(window->store()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    EXPECT_TRUE(expected.contains("\r\n"));
+    EXPECT_EQ(Find<QPlainTextEdit>("txtClipboard")->toPlainText().remove('\r'),
+              QString(expected).remove('\r'));
+    EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
+}
+
+TEST_F(MainWindowTest, TheAboutWindowOpensOnceAndClosesOnAClick) {
+    EXPECT_EQ(window->aboutWindow(), nullptr);
+    Trigger("mnuHelpAbout");
+    AboutWindow* about = window->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->objectName(), "frmAbout");
+    EXPECT_EQ(about->windowTitle(), "About Morvantis Brennock");
+    EXPECT_TRUE(about->showsBuiltInPicture());  // no graphics folder beside this program
+    Trigger("mnuHelpAbout");
+    EXPECT_EQ(window->aboutWindow(), about);
+    EXPECT_EQ(window->findChildren<AboutWindow*>().size(), 1);
+
+    QLabel* version = about->findChild<QLabel*>("Label2");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), "Version 0.6b");
+    QTest::mouseClick(version, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->aboutWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheAboutPictureComesFromTheProgramsFolder) {
+    folder.Write("graphics/morvantis.gif",
+                 testing::TempFolder::Read(std::filesystem::path(BRENNOCK_UI_SOURCE) /
+                                           "graphics" / "morvantis.gif"));
+    window->ShowAbout();
+    EXPECT_FALSE(window->aboutWindow()->showsBuiltInPicture());
+}
+
+TEST_F(MainWindowTest, ImportingAPageFillsTheBoxesAndLists) {
+    const auto page = folder.Write("t.htm",
+                                   "Party# 1234 of game # 56\r\nTurn# :3\r\nAriel: killing 2 Orcs\r\n");
+    dialogs.files = {QString::fromStdString(page.string())};
+    Trigger("mnuFileImport");
+    EXPECT_EQ(Find<QLineEdit>("txtGame")->text(), "56");
+    EXPECT_EQ(Find<QLineEdit>("txtParty")->text(), "1234");
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{"Ariel"});
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstMonsters")), QStringList{"Orcs"});
+    EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedTalliesAsks) {
+    window->store().SetDataDirty(1);
+    EXPECT_FALSE(window->close());  // answered No
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], "Are you sure you wish to exit without saving?");
+    dialogs.answers = {true};
+    Trigger("mnuFileExit");
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace brennock::ui
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
