@@ -1,6 +1,7 @@
 #include "tally_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -96,23 +97,25 @@ CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs&
 }
 
 bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
+    // The count becomes a whole number once, so that the total and the type's count grow by
+    // the same amount and the total stays the sum of the counts.
+    const double kills = RoundHalfEven(count);
     std::int32_t& total = characterTotal_[Index(c)];
-    std::int32_t& kills = killCount_[KillIndex(c, m)];
-    const double newTotal = RoundHalfEven(static_cast<double>(total) + count);
-    const double newKills = RoundHalfEven(static_cast<double>(kills) + count);
+    std::int32_t& typeKills = killCount_[KillIndex(c, m)];
+    const double newTotal = static_cast<double>(total) + kills;
+    const double newKills = static_cast<double>(typeKills) + kills;
     if (!FitsInt32(newTotal) || !FitsInt32(newKills)) {
         return false;
     }
     total = static_cast<std::int32_t>(newTotal);
-    kills = static_cast<std::int32_t>(newKills);
+    typeKills = static_cast<std::int32_t>(newKills);
     return true;
 }
 
 void TallyStore::DeleteCharacter(CharacterSlot c) {
     characterName_[Index(c)].clear();
     characterTotal_[Index(c)] = 0;
-    const auto row = killCount_.begin() + static_cast<std::ptrdiff_t>(KillIndex(c, MonsterSlot(1)));
-    std::fill(row, row + kMonsterSlots, 0);
+    std::memset(&killCount_[KillIndex(c, MonsterSlot(1))], 0, kMonsterSlots * sizeof(std::int32_t));
 }
 
 void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {

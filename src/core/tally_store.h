@@ -104,8 +104,8 @@ public:
     CharacterSlot FindOrAddCharacter(std::string_view name, UserDialogs& dialogs);
 
     // Books `count` kills of type m for character c, in the character's total and in the type's
-    // count. Sums are rounded halves to even. A sum that does not fit a signed 32-bit integer is
-    // not booked at all and the answer is false.
+    // count; a count with a fraction is first rounded, halves to even. A sum that does not fit a
+    // signed 32-bit integer is not booked at all and the answer is false.
     [[nodiscard]] bool AddKills(CharacterSlot c, MonsterSlot m, double count);
 
     // Frees the character's slot with all its kills; monster types and fingerprints stay.

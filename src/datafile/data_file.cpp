@@ -276,13 +276,19 @@ std::string WriteDataFile(const TallyStore& store, const std::filesystem::path& 
     return WriteFileAtomically(path, DataFileBytes(store));
 }
 
-DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes) {
-    auto staging = std::make_unique<TallyStore>();
-    DataFileReadResult result = DataFileParser(bytes, *staging).Run();
+DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes,
+                                     TallyStore& staging) {
+    // A complete read overwrites every slot of the staging store, whatever it held before.
+    DataFileReadResult result = DataFileParser(bytes, staging).Run();
     if (result.outcome == ReadOutcome::ReadCompletely) {
-        store.ReplaceContentsWith(*staging);
+        store.ReplaceContentsWith(staging);
     }
     return result;
+}
+
+DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes) {
+    auto staging = std::make_unique<TallyStore>();
+    return ReadDataFileBytes(store, bytes, *staging);
 }
 
 DataFileReadResult ReadDataFile(TallyStore& store, const std::filesystem::path& path) {

@@ -47,5 +47,9 @@ struct DataFileReadResult {
 // 1 and up of every table and the game and party numbers are replaced, slot 0 and DataDirty stay.
 DataFileReadResult ReadDataFile(TallyStore& store, const std::filesystem::path& path);
 DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes);
+// The same with a store to read into first, which afterwards holds leftovers; for callers that
+// read many files.
+DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes,
+                                     TallyStore& staging);
 
 }  // namespace brennock

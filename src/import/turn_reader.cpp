@@ -36,6 +36,7 @@ constexpr std::array<std::string_view, 7> kStopPhrases = {
 };
 
 constexpr int kMaxJoinIterations = 26;
+constexpr std::size_t kKeptBufferBytes = std::size_t{8} << 20;
 
 bool ContainsPhraseStartingWith(std::string_view line, std::string_view start,
                                 std::span<const std::string_view> phrases) {
@@ -343,7 +344,11 @@ PageOutcome ImportTurn(TallyStore& store, UserDialogs& dialogs, const std::files
         outcome.error = std::move(error);
         return outcome;
     }
-    return ImportTurnBytes(store, dialogs, bytes, range);
+    PageOutcome outcome = ImportTurnBytes(store, dialogs, bytes, range);
+    if (bytes.capacity() > kKeptBufferBytes) {
+        std::string().swap(bytes);  // an unusually large page does not stay in memory
+    }
+    return outcome;
 }
 
 }  // namespace brennock

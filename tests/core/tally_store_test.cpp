@@ -69,6 +69,14 @@ TEST_F(TallyStoreTest, AddKillsBooksTotalAndCountRoundedHalfToEven) {
     EXPECT_EQ(store->CharacterTotal(c), 3);
 }
 
+TEST_F(TallyStoreTest, FractionalCountsKeepTheTotalTheSumOfTheCounts) {
+    const CharacterSlot c(1);
+    EXPECT_TRUE(store->AddKills(c, MonsterSlot(1), 1));
+    EXPECT_TRUE(store->AddKills(c, MonsterSlot(2), 2.5));  // 2 kills, so the total is 3, not 4
+    EXPECT_EQ(store->KillCount(c, MonsterSlot(2)), 2);
+    EXPECT_EQ(store->CharacterTotal(c), 3);
+}
+
 TEST_F(TallyStoreTest, AddKillsRefusesSumsBeyondThirtyTwoBits) {
     const CharacterSlot c(1);
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();

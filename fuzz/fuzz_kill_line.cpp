@@ -1,0 +1,21 @@
+// BookKillLine on arbitrary lines, with or without the arena.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "invariants.h"
+#include "kill_line_parser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static auto store = std::make_unique<brennock::TallyStore>();
+    static int lines = 0;
+    brennock::fuzzing::SilentDialogs dialogs;
+    if (++lines % 1000 == 0) {
+        store->BlankAllData();  // the tables fill up now and then, and the limits are met
+    }
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    const bool arena = size > 0 && (data[0] & 1) != 0;
+    brennock::BookKillLine(*store, dialogs, line, arena, static_cast<double>(size));
+    brennock::fuzzing::CheckInvariants(*store);
+    return 0;
+}
