@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "data_file.h"
+#include "file_io.h"
 #include "kill_report.h"
+#include "kill_table_csv.h"
 #include "number_boxes.h"
 #include "tally_store.h"
 #include "turn_folder.h"
@@ -23,7 +25,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: brennock-tally [--load FILE] [--game TEXT] [--party TEXT] [--turn-start TEXT]\n"
-    "                      [--turn-end TEXT] [--save FILE] [--report] PATH...\n"
+    "                      [--turn-end TEXT] [--save FILE] [--report] [--csv FILE] PATH...\n"
     "\n"
     "Tallies the kills on turn pages of one game and party.\n"
     "\n"
@@ -34,6 +36,7 @@ constexpr std::string_view kUsage =
     "  -e, --turn-end TEXT    the last turn to count (empty: no upper bound)\n"
     "  -o, --save FILE        write the data file when done\n"
     "  -r, --report           print the kill report to standard output\n"
+    "  -c, --csv FILE         write the tallies as a spreadsheet table (CSV, UTF-8)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
@@ -63,6 +66,7 @@ struct Options {
     std::string turnStart;
     std::string turnEnd;
     std::optional<std::string> save;
+    std::optional<std::string> csv;
     bool report = false;
     bool help = false;
     bool version = false;
@@ -87,6 +91,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         {"--load", "-l", nullptr, &o.load},         {"--game", "-g", nullptr, &o.game},
         {"--party", "-p", nullptr, &o.party},       {"--turn-start", "-s", &o.turnStart, nullptr},
         {"--turn-end", "-e", &o.turnEnd, nullptr},  {"--save", "-o", nullptr, &o.save},
+        {"--csv", "-c", nullptr, &o.csv},
     };
     bool onlyPaths = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -161,6 +166,13 @@ public:
         if (options_.save) {
             if (const std::string error = WriteDataFile(*store_, *options_.save); !error.empty()) {
                 err_ << "error: cannot save " << *options_.save << ": " << error << '\n';
+                status_ = 1;
+            }
+        }
+        if (options_.csv) {
+            if (const std::string error = WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
+                !error.empty()) {
+                err_ << "error: cannot write " << *options_.csv << ": " << error << '\n';
                 status_ = 1;
             }
         }
@@ -251,7 +263,8 @@ int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, s
         out << "brennock-tally " << BRENNOCK_VERSION << '\n';
         return 0;
     }
-    if (options.paths.empty() && !options.load && !options.report && !options.save) {
+    if (options.paths.empty() && !options.load && !options.report && !options.save &&
+        !options.csv) {
         err << kUsage;
         return 2;
     }

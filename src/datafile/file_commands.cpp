@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "data_file.h"
+#include "file_io.h"
+#include "kill_table_csv.h"
 
 namespace brennock {
 namespace {
@@ -104,6 +106,27 @@ void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
             desktop.Notify("The data file " + chosen->string() + " could not be read: " +
                            result.reason + "\nNothing was changed.");
             break;
+    }
+}
+
+void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
+    const auto chosen =
+        desktop.ChooseFileToSave({"Export as CSV...", "CSV File (*.csv)", "*.csv", "tallies.csv"});
+    if (!chosen) {
+        return;
+    }
+    if (FileExists(*chosen) &&
+        !desktop.AskYesNo("Are you sure you wish to over-write this file?", kQuestionTitle,
+                          MessageIcon::Question, false)) {
+        return;
+    }
+    std::string error;
+    {
+        const BusyStatus busy(desktop, "Please wait, exporting data...");
+        error = WriteFileAtomically(*chosen, KillTableCsv(store));
+    }
+    if (!error.empty()) {
+        desktop.Notify("The table " + chosen->string() + " could not be written: " + error);
     }
 }
 

@@ -33,6 +33,9 @@ bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop);
 // Reads a data file the user picks. The store changes only when the whole file was read.
 void LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
 
+// File > Export as CSV: writes the tallies as a spreadsheet table to a file the user picks.
+void ExportCsvCommand(const TallyStore& store, Desktop& desktop);
+
 // Whether a file of that name can be opened for reading.
 [[nodiscard]] bool FileExists(const std::filesystem::path& path);
 

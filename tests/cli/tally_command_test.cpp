@@ -146,6 +146,17 @@ TEST(TallyCommand, UsageHelpAndVersion) {
     EXPECT_EQ(version.out.rfind("brennock-tally ", 0), 0u);
 }
 
+TEST(TallyCommand, WritesTheSpreadsheetTable) {
+    testing::TempFolder folder;
+    const auto csv = folder.path() / "tallies.csv";
+    const auto page = kFixtures / "turns" / "turn10.htm";
+    const RunResult run = Tally({"--csv", csv.c_str(), page.c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(testing::TempFolder::Read(csv),
+              "Character,Harpy,Swordsmen,Total\r\nJos\xC3\xA9,5,0,5\r\nBorin,0,3,3\r\n"
+              "Party total,5,3,8\r\n");
+}
+
 TEST(TallyCommand, AFailedSaveIsAnError) {
     testing::TempFolder folder;
     const auto save = folder.path() / "missing" / "out.mvk";
