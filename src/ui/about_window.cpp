@@ -34,7 +34,11 @@ AboutWindow::AboutWindow(const QString& programFolder, QWidget* parent) : QWidge
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
+    // Beside the program, or where an installed program keeps its files.
     QPixmap picture(programFolder + QStringLiteral("/graphics/morvantis.gif"));
+    if (picture.isNull()) {
+        picture.load(programFolder + QStringLiteral("/../share/brennock/graphics/morvantis.gif"));
+    }
     if (picture.isNull()) {
         picture.load(QStringLiteral(":/brennock/builtin-picture.gif"));
         builtInPicture_ = true;

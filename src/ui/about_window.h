@@ -12,8 +12,8 @@ namespace brennock::ui {
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    // The picture comes from graphics/morvantis.gif in the program's folder, or is the built-in
-    // one when that file is missing or no picture.
+    // The picture comes from graphics/morvantis.gif in the program's folder (or, installed, in
+    // ../share/brennock), or is the built-in one when that file is missing or no picture.
     AboutWindow(const QString& programFolder, QWidget* parent);
     ~AboutWindow() override;
 

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +41,7 @@ QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
 QLineEdit* NumberBox(const QString& name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
+    box->setAcceptDrops(false);  // pages dropped anywhere go to the window
     // Wide enough for five digits in the platform's font; 43 pixels at 96 dpi at least.
     box->setFixedWidth(std::max(43, box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
     return box;
@@ -69,6 +73,7 @@ MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFol
     BuildMenus();
     BuildControls();
     store_->SetDataDirty(0);
+    setAcceptDrops(true);
     lstCharacters_->setFocus();
 }
 
@@ -78,9 +83,10 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     const auto add = [this](QMenu* menu, const QString& name, const QString& caption,
-                            auto handler) {
+                            auto handler, QKeySequence shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
+        action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
@@ -91,22 +97,31 @@ void MainWindow::BuildMenus() {
         [this] { BlankAllDataCommand(*store_, *this); });
     separator(file, QStringLiteral("mnuFileSep1"));
     add(file, QStringLiteral("mnuFileImport"), QStringLiteral("&Import HTML turn for kills"),
-        [this] { RememberImport(ImportTurnCommand(*store_, *this)); });
+        [this] { RememberImport(ImportTurnCommand(*store_, *this)); },
+        QKeySequence(Qt::CTRL | Qt::Key_I));
     add(file, QStringLiteral("mnuFileBatch"), QStringLiteral("&Batch Import HTML for kills"),
-        [this] { RememberImport(BatchImportCommand(*store_, *this)); });
+        [this] { RememberImport(BatchImportCommand(*store_, *this)); },
+        QKeySequence(Qt::CTRL | Qt::Key_B));
     separator(file, QStringLiteral("mnuFileSep2"));
     add(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
-        [this] { OpenCommand(*store_, session_, *this); });
+        [this] { OpenCommand(*store_, session_, *this); }, QKeySequence(Qt::CTRL | Qt::Key_O));
     add(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save data"),
-        [this] { SaveCommand(*store_, session_, *this); });
+        [this] { SaveCommand(*store_, session_, *this); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     add(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save data &As"),
-        [this] { SaveAsCommand(*store_, session_, *this); });
+        [this] { SaveAsCommand(*store_, session_, *this); },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    separator(file, QStringLiteral("mnuFileSep3"));
+    add(file, QStringLiteral("mnuFileExportCsv"), QStringLiteral("Export as CSV..."),
+        [this] { ExportCsvCommand(*store_, *this); });
+    add(file, QStringLiteral("mnuFileImportReport"), QStringLiteral("Last import &report..."),
+        [this] { ShowImportReport(); });
+    separator(file, QStringLiteral("mnuFileSep4"));
     add(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit program"), [this] { close(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     add(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Calderwick"),
-        [this] { ShowAbout(); });
+        [this] { ShowAbout(); }, QKeySequence(Qt::Key_F1));
 }
 
 void MainWindow::BuildControls() {
@@ -247,6 +262,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             ApplyTurnBox(static_cast<QLineEdit*>(watched));
         }
     }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+        (watched == lstCharacters_ || watched == lstMonsters_)) {
+        CopySelectedRow(*static_cast<KillList*>(watched));
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
@@ -273,6 +294,70 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         about_->close();
     }
     event->accept();
+}
+
+namespace {
+
+// The local files and folders of a drop, when every one is a turn page or a folder.
+std::vector<std::filesystem::path> DroppedPages(const QMimeData* data) {
+    std::vector<std::filesystem::path> paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        const std::filesystem::path path = ToPath(url.toLocalFile());
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(path, ec);
+        const QString name = url.fileName().toLower();
+        if (!folder && !name.endsWith(QStringLiteral(".htm")) && !name.endsWith(QStringLiteral(".html"))) {
+            return {};
+        }
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPages(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();  // the pointer shows that this cannot be dropped here
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::filesystem::path> paths = DroppedPages(event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    RememberImport(ImportPathsCommand(*store_, *this, paths));
+}
+
+void MainWindow::ShowImportReport() {
+    if (importReport_ == nullptr) {
+        importReport_ = new ImportReportWindow(this);
+        importReport_->setAttribute(Qt::WA_DeleteOnClose);
+        importReport_->setWindowIcon(windowIcon());
+    }
+    importReport_->ShowReport(lastImport_ ? &*lastImport_ : nullptr);
+    importReport_->show();
+    importReport_->raise();
+}
+
+void MainWindow::CopySelectedRow(const KillList& list) {
+    const auto selected = list.selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const QTreeWidgetItem* row = selected.constFirst();
+    QGuiApplication::clipboard()->setText(row->text(0) + QLatin1Char('\t') + row->text(1));
 }
 
 void MainWindow::RefreshCharacterList() {
@@ -336,6 +421,9 @@ void MainWindow::SendStatsToClipboard() {
 void MainWindow::RememberImport(std::optional<ImportReport> report) {
     if (report) {
         lastImport_ = std::move(report);
+        if (importReport_ != nullptr) {
+            importReport_->ShowReport(&*lastImport_);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "about_window.h"
+#include "import_report_window.h"
 #include "desktop.h"
 #include "file_commands.h"
 #include "import_commands.h"
@@ -41,6 +42,7 @@ public:
     void StartUp();
     void ShowAbout();
     [[nodiscard]] AboutWindow* aboutWindow() const { return about_; }
+    void ShowImportReport();
 
     [[nodiscard]] TallyStore& store() { return *store_; }
     [[nodiscard]] FileSession& session() { return session_; }
@@ -66,6 +68,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();
@@ -77,6 +81,7 @@ private:
     void DeleteSelectedMonsterKills();
     void SortCharacters(int column);
     void RememberImport(std::optional<ImportReport> report);
+    void CopySelectedRow(const KillList& list);
 
     std::unique_ptr<TallyStore> store_;
     FileSession session_;
@@ -97,6 +102,7 @@ private:
     QLabel* lblStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPointer<AboutWindow> about_;
+    QPointer<ImportReportWindow> importReport_;
 };
 
 }  // namespace brennock::ui

@@ -90,6 +90,39 @@ TEST_F(ImportCommandsTest, ABatchCountsCopiesOnceSkipsOtherGamesAndGoesOnPastBad
     EXPECT_FALSE(desktop.busy);
 }
 
+TEST_F(ImportCommandsTest, TheReportTellsEveryKindOfOutcome) {
+    // One fingerprint slot is left, for the first page counted.
+    for (int i = 1; i < kTurnSlots; ++i) {
+        store->SetTurn(TurnSlot(i), 1'000'000 + i, "");
+    }
+    desktop.turnEnd = "50";
+    folder.Write("p1.htm", TurnPage(1, "56", "Brand: killing 1 Orc"));
+    folder.Write("p2.htm", TurnPage(1, "56", "Brand: killing 1 Orc"));  // the same page again
+    folder.Write("p3.htm", TurnPage(3, "57", "Brand: killing 1 Orc"));
+    folder.Write("p4.htm", "Party# 9999 of game # 56\r\nTurn# :4\r\n");
+    folder.Write("p5.htm", TurnPage(99, "56", "Brand: killing 1 Orc"));
+    folder.Write("p6.htm", TurnPage(6, "56", "Brand: killing 1 Orc"));
+    std::filesystem::create_symlink(folder.path() / "nowhere", folder.path() / "p7.htm");
+    const std::vector<std::filesystem::path> pages = {folder.path() / "p1.htm", folder.path() / "p2.htm",
+                                                      folder.path() / "p3.htm", folder.path() / "p4.htm",
+                                                      folder.path() / "p5.htm", folder.path() / "p6.htm",
+                                                      folder.path() / "p7.htm"};
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    std::vector<std::string> outcomes;
+    for (const auto& page : report.pages) {
+        outcomes.push_back(OutcomeText(page.outcome));
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"counted", "imported before", "other game",
+                                                  "other party", "outside the turn range",
+                                                  "fingerprint store full", "could not be read"}));
+    EXPECT_EQ(report.pages[0].outcome.turn, 1);
+    EXPECT_EQ(report.pages[0].outcome.killItems, 1);
+    EXPECT_FALSE(report.pages[6].outcome.error.empty());
+    EXPECT_EQ(ImportSummary(report),
+              "7 pages: 1 counted, 1 imported before, 1 other game, 1 other party, "
+              "1 outside the turn range, 1 fingerprint store full, 1 could not be read");
+}
+
 TEST_F(ImportCommandsTest, DroppedPathsImportFilesAndFolders) {
     const auto sub = folder.path() / "sub";
     testing::TempFolder::Read(folder.Write("sub/a.htm", TurnPage(1, "56", "Brand: killing 1 Orc")));

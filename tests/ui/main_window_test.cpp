@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -351,6 +353,82 @@ TEST_F(MainWindowTest, ClosingWithUnsavedTalliesAsks) {
     dialogs.answers = {true};
     Trigger("mnuFileExit");
     EXPECT_FALSE(window->isVisible());
+}
+
+QMimeData* Urls(const std::vector<std::filesystem::path>& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const auto& path : paths) {
+        urls << QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    }
+    data->setUrls(urls);
+    return data;
+}
+
+// Sends a drag over the window and, when it was accepted, the drop; answers the acceptance.
+bool Drop(MainWindow& window, QMimeData* data) {
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+    }
+    delete data;
+    return enter.isAccepted();
+}
+
+TEST_F(MainWindowTest, DroppedPagesAndFoldersAreImportedAndOtherFilesRefused) {
+    const auto page = folder.Write("drop/t1.htm", "Turn# :1\r\nAriel: killing 2 Orcs\r\n");
+    folder.Write("drop/more/t2.html", "Turn# :2\r\nBorin: killing 3 Rats\r\n");
+    const auto notes = folder.Write("drop/notes.txt", "Cara: killing 9 Imps\r\n");
+
+    EXPECT_FALSE(Drop(*window, Urls({notes})));
+    EXPECT_FALSE(Drop(*window, Urls({page, notes})));
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
+
+    EXPECT_TRUE(Drop(*window, Urls({page})));
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{"Ariel"});
+    EXPECT_TRUE(Drop(*window, Urls({folder.path() / "drop" / "more", page})));
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), (QStringList{"Ariel", "Borin"}));
+    EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 2);  // dropped twice, counted once
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // The last import's report tells what became of each page.
+    Trigger("mnuFileImportReport");
+    auto* report = window->findChild<QWidget*>("frmImportReport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->findChild<QLabel*>("lblImportSummary")->text(),
+              "2 pages: 1 counted, 1 imported before");
+    EXPECT_EQ(report->findChild<QTreeWidget*>("lstImportReport")->topLevelItemCount(), 2);
+}
+
+TEST_F(MainWindowTest, StandardShortcutsAndCopyingARow) {
+    const std::vector<std::pair<const char*, QKeySequence>> shortcuts = {
+        {"mnuFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mnuFileSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnuFileSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"mnuFileImport", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"mnuFileBatch", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"mnuHelpAbout", QKeySequence(Qt::Key_F1)}};
+    for (const auto& [name, keys] : shortcuts) {
+        EXPECT_EQ(window->findChild<QAction*>(name)->shortcut(), keys) << name;
+    }
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    characters->setFocus();
+    QTest::keyClick(characters, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ariel\t12");
+}
+
+TEST_F(MainWindowTest, ExportsTheSpreadsheetTable) {
+    Tally();
+    const auto csv = folder.path() / "out.csv";
+    dialogs.files = {QString::fromStdString(csv.string())};
+    Trigger("mnuFileExportCsv");
+    EXPECT_EQ(testing::TempFolder::Read(csv),
+              "Character,Goblin,Orc,Total\r\nAriel,3,9,12\r\nBorin,0,5,5\r\nCara,100,0,100\r\n"
+              "Party total,103,14,117\r\n");
 }
 
 }  // namespace

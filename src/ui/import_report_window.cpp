@@ -1,0 +1,55 @@
+#include "import_report_window.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "engine_text.h"
+#include "text_rules.h"
+
+namespace brennock::ui {
+
+ImportReportWindow::ImportReportWindow(QWidget* parent)
+    : QWidget(parent), summary_(new QLabel(this)), pages_(new QTreeWidget(this)) {
+    setObjectName(QStringLiteral("frmImportReport"));
+    setWindowTitle(QStringLiteral("Last import report"));
+    setWindowFlags(Qt::Window);
+    summary_->setObjectName(QStringLiteral("lblImportSummary"));
+    pages_->setObjectName(QStringLiteral("lstImportReport"));
+    pages_->setRootIsDecorated(false);
+    pages_->setColumnCount(5);
+    pages_->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Outcome"), QStringLiteral("Turn"),
+                             QStringLiteral("Kill items"), QStringLiteral("Why")});
+    pages_->setSortingEnabled(true);
+    pages_->sortByColumn(-1, Qt::AscendingOrder);  // listing order until a heading is clicked
+    pages_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary_);
+    layout->addWidget(pages_);
+    resize(640, 360);
+}
+
+ImportReportWindow::~ImportReportWindow() = default;
+
+void ImportReportWindow::ShowReport(const ImportReport* report) {
+    pages_->clear();
+    if (report == nullptr) {
+        summary_->setText(QStringLiteral("No turn pages were imported yet."));
+        return;
+    }
+    summary_->setText(FromUtf8(ImportSummary(*report)));
+    for (const ImportedPage& page : report->pages) {
+        auto* row = new QTreeWidgetItem(pages_);
+        row->setText(0, FromPath(page.page.filename()));
+        row->setToolTip(0, FromPath(page.page));
+        row->setText(1, FromUtf8(OutcomeText(page.outcome)));
+        if (page.outcome.turn) {
+            row->setData(2, Qt::DisplayRole, *page.outcome.turn);
+        }
+        row->setData(3, Qt::DisplayRole, page.outcome.killItems);
+        row->setText(4, FromUtf8(page.outcome.error));
+    }
+}
+
+}  // namespace brennock::ui

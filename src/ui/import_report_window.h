@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include "import_commands.h"
+
+class QLabel;
+class QTreeWidget;
+
+namespace brennock::ui {
+
+// What became of each page of the last import: a modeless window with a sortable list and a
+// one-line total at the top.
+class ImportReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImportReportWindow(QWidget* parent);
+    ~ImportReportWindow() override;
+
+    // Shows this report; nothing means no import has run yet.
+    void ShowReport(const ImportReport* report);
+
+private:
+    QLabel* summary_;
+    QTreeWidget* pages_;
+};
+
+}  // namespace brennock::ui
