@@ -12,16 +12,21 @@
 namespace {
 
 const std::vector<std::string> kMonsters = {
-    "Orc",    "Wolf",   "Troll",  "Goblin",    "Harpy",  "Swordsman", "Hill Giant", "Giant wolf",
-    "Rat",    "Bat",    "Ogre",   "Skeleton",  "Zombie", "Witch",     "Thief",      "Dwarf",
-    "Spider", "Kobold", "Wraith", "Man at arms", "Bandit", "Wyvern",  "Imp",        "Gnoll"};
+    "Orc",    "Wolf",   "Troll",  "Goblin",      "Harpy",  "Swordsman", "Hill Giant", "Giant wolf",
+    "Rat",    "Bat",    "Ogre",   "Skeleton",    "Zombie", "Witch",     "Thief",      "Dwarf",
+    "Spider", "Kobold", "Wraith", "Man at arms", "Bandit", "Wyvern",    "Imp",        "Gnoll"};
 
 std::string Plural(const std::string& name) {
-    if (name == "Swordsman") return "Swordsmen";
-    if (name == "Man at arms") return "Men at arms";
-    if (name.ends_with("f")) return name.substr(0, name.size() - 1) + "ves";
-    if (name.ends_with("y")) return name.substr(0, name.size() - 1) + "ies";
-    if (name.ends_with("ch")) return name + "es";
+    if (name == "Swordsman")
+        return "Swordsmen";
+    if (name == "Man at arms")
+        return "Men at arms";
+    if (name.ends_with("f"))
+        return name.substr(0, name.size() - 1) + "ves";
+    if (name.ends_with("y"))
+        return name.substr(0, name.size() - 1) + "ies";
+    if (name.ends_with("ch"))
+        return name + "es";
     return name + "s";
 }
 
@@ -89,7 +94,8 @@ int main(int argc, char** argv) {
                 }
                 text += "\r\n\r\n";
             } else if (what < 9) {
-                text += uniform(0, 1) ? "The crowd roared.\r\n" : "As we drew closer, all was still.\r\n";
+                text += uniform(0, 1) ? "The crowd roared.\r\n"
+                                      : "As we drew closer, all was still.\r\n";
             } else if (what < 10) {
                 text += "While moving through here we saw nothing of note.\r\n";
             } else {

@@ -15,7 +15,7 @@ using brennock::MonsterSlot;
 using brennock::TallyStore;
 
 class SilentDialogs : public brennock::UserDialogs {
-public:
+  public:
     void ShowMessage(std::string_view, std::string_view) override {}
     bool AskYesNo(std::string_view, std::string_view, brennock::MessageIcon, bool) override {
         return false;
@@ -54,7 +54,8 @@ void RunLookups(benchmark::State& state, Lookup lookup) {
     for (auto _ : state) {
         const auto& name = fixture.queries[next];
         benchmark::DoNotOptimize(lookup(*fixture.store, name, dialogs));
-        next = next + 7919 < fixture.queries.size() ? next + 7919 : (next + 7919) % fixture.queries.size();
+        next = next + 7919 < fixture.queries.size() ? next + 7919
+                                                    : (next + 7919) % fixture.queries.size();
     }
     state.counters["lookups/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -13,8 +13,8 @@ std::string_view Take(std::string_view& input) {
     if (input.empty()) {
         return {};
     }
-    const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(input[0]) % 8,
-                                                     input.size() - 1);
+    const std::size_t length =
+        std::min<std::size_t>(static_cast<unsigned char>(input[0]) % 8, input.size() - 1);
     const std::string_view text = input.substr(1, length);
     input.remove_prefix(1 + length);
     return text;

@@ -12,7 +12,7 @@
 namespace brennock::fuzzing {
 
 class SilentDialogs : public UserDialogs {
-public:
+  public:
     void ShowMessage(std::string_view, std::string_view) override {}
     bool AskYesNo(std::string_view, std::string_view, MessageIcon, bool) override { return false; }
 };

@@ -45,7 +45,7 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done, 1 a page or file could not be read or written, 2 bad usage.\n";
 
 class PrintedDialogs : public UserDialogs {
-public:
+  public:
     explicit PrintedDialogs(std::ostream& err) : err_(err) {}
     void ShowMessage(std::string_view text, std::string_view) override {
         err_ << text << '\n' << std::flush;
@@ -55,7 +55,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::ostream& err_;
 };
 
@@ -88,9 +88,9 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
         std::optional<std::string>* optionalTarget;
     };
     const std::vector<ValueOption> valueOptions = {
-        {"--load", "-l", nullptr, &o.load},         {"--game", "-g", nullptr, &o.game},
-        {"--party", "-p", nullptr, &o.party},       {"--turn-start", "-s", &o.turnStart, nullptr},
-        {"--turn-end", "-e", &o.turnEnd, nullptr},  {"--save", "-o", nullptr, &o.save},
+        {"--load", "-l", nullptr, &o.load},        {"--game", "-g", nullptr, &o.game},
+        {"--party", "-p", nullptr, &o.party},      {"--turn-start", "-s", &o.turnStart, nullptr},
+        {"--turn-end", "-e", &o.turnEnd, nullptr}, {"--save", "-o", nullptr, &o.save},
         {"--csv", "-c", nullptr, &o.csv},
     };
     bool onlyPaths = false;
@@ -148,7 +148,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
 }
 
 class TallyRun {
-public:
+  public:
     TallyRun(const Options& options, std::ostream& out, std::ostream& err)
         : options_(options), out_(out), err_(err), dialogs_(err) {}
 
@@ -182,7 +182,7 @@ public:
         return status_;
     }
 
-private:
+  private:
     bool Load(const std::string& file) {
         const DataFileReadResult result = ReadDataFile(*store_, file);
         switch (result.outcome) {

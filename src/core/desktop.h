@@ -22,7 +22,7 @@ struct FileDialogRequest {
 // Everything the File and import commands need from the desktop: the modal dialogs, the status
 // line, the busy pointer, the game and party boxes, the turn range boxes and the lists.
 class Desktop : public UserDialogs {
-public:
+  public:
     // The chosen file, or nothing when the user cancelled.
     [[nodiscard]] virtual std::optional<std::filesystem::path> ChooseFileToOpen(
         const FileDialogRequest& request) = 0;
@@ -48,7 +48,7 @@ public:
 
 // The wait text and busy pointer for the span of a long command, reset on every way out.
 class BusyStatus {
-public:
+  public:
     BusyStatus(Desktop& desktop, std::string_view waitText) : desktop_(desktop) {
         desktop_.SetStatus(waitText);
         desktop_.SetBusy(true);
@@ -60,7 +60,7 @@ public:
         desktop_.SetStatus("");
     }
 
-private:
+  private:
     Desktop& desktop_;
 };
 

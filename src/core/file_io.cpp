@@ -11,11 +11,13 @@
 namespace brennock {
 namespace {
 
-std::string SystemError(int error) { return std::strerror(error); }
+std::string SystemError(int error) {
+    return std::strerror(error);
+}
 
 // Closes a file descriptor on every path.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -32,7 +34,7 @@ public:
         return result == 0 ? 0 : errno;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -92,8 +94,7 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
     std::string temporaryName = ".";
     temporaryName.append(path.filename().string()).append(".").append(std::to_string(random()));
     const std::filesystem::path temporary = path.parent_path() / temporaryName.append(".tmp");
-    FileDescriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.get() < 0) {
         return SystemError(errno);
     }
@@ -102,7 +103,7 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
         return SystemError(error);
     };
     // A replaced file keeps its permissions.
-    if (struct stat target {}; ::stat(path.c_str(), &target) == 0) {
+    if (struct stat target{}; ::stat(path.c_str(), &target) == 0) {
         ::fchmod(file.get(), target.st_mode & 07777);
     }
     std::size_t written = 0;

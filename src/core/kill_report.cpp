@@ -7,7 +7,7 @@ namespace brennock {
 namespace {
 
 class ReportText {
-public:
+  public:
     ReportText& operator<<(std::string_view text) {
         text_.append(text);
         return *this;
@@ -19,7 +19,7 @@ public:
     void EndLine() { text_.append("\r\n"); }
     std::string Take() { return std::move(text_); }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -18,7 +18,9 @@ std::uint64_t Extend(std::uint64_t hash, std::string_view text) {
     return hash;
 }
 
-std::uint64_t TextHash(std::string_view text) { return Extend(0, text); }
+std::uint64_t TextHash(std::string_view text) {
+    return Extend(0, text);
+}
 
 // Spreads the bits of a key's hash, its kind mixed in.
 std::uint64_t FinalHash(MonsterNameIndex::Key key, std::uint64_t textHash) {
@@ -28,11 +30,13 @@ std::uint64_t FinalHash(MonsterNameIndex::Key key, std::uint64_t textHash) {
     return x ^ (x >> 31);
 }
 
-bool EndsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.ends_with(end);
+}
 
 // Hashes of every prefix of a name and powers of the base, for composing keys.
 class NameHashes {
-public:
+  public:
     explicit NameHashes(std::string_view name) {
         prefix_.resize(name.size() + 1);
         power_.resize(name.size() + 1);
@@ -52,7 +56,7 @@ public:
         return hash * power_[to - from] + Range(from, to);
     }
 
-private:
+  private:
     std::vector<std::uint64_t> prefix_;
     std::vector<std::uint64_t> power_;
 };

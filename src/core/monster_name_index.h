@@ -16,7 +16,7 @@ namespace brennock {
 // name. Keys are kept as 64-bit hashes only: the answer is a superset, and the caller runs the
 // real tests on every candidate, so a rare collision costs one extra test and loses nothing.
 class MonsterNameIndex {
-public:
+  public:
     MonsterNameIndex();
 
     void Add(MonsterSlot slot, std::string_view name);
@@ -35,7 +35,7 @@ public:
         kStemAndRestLessOne,  // first word less 2, a space, the rest less 1
     };
 
-private:
+  private:
     // Slots of one key, ascending; two slots can hold one name after a rewrite.
     using SlotList = std::vector<std::int16_t>;
 

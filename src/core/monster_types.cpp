@@ -33,7 +33,6 @@ std::string Concat(std::string_view a, std::string_view b, std::string_view c = 
     return text;
 }
 
-
 struct SplitName {
     std::string_view firstWord;
     std::string_view rest;
@@ -111,9 +110,7 @@ std::optional<FoldingMatch> MatchFirstWords(const SplitName& n, const SplitName&
 }  // namespace
 
 std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_view m) {
-    const auto unchanged = [&](FoldingTest test) {
-        return FoldingMatch{test, std::string(m)};
-    };
+    const auto unchanged = [&](FoldingTest test) { return FoldingMatch{test, std::string(m)}; };
     if (n == m) {
         return unchanged(FoldingTest::Exact);
     }

@@ -13,7 +13,7 @@ inline constexpr int kTurnSlots = 9999;
 // table but is never handed out; the find-or-add operations answer it only when a table is full.
 template <typename Kind>
 class Slot {
-public:
+  public:
     constexpr Slot() = default;
     constexpr explicit Slot(int value) : value_(value) {}
 
@@ -22,7 +22,7 @@ public:
 
     friend constexpr auto operator<=>(Slot, Slot) = default;
 
-private:
+  private:
     int value_ = 0;
 };
 

@@ -48,7 +48,8 @@ void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
 
 void TallyStore::NoteMonsterChange(MonsterSlot m) {
     ++monsterGeneration_;
-    for (auto i = static_cast<std::size_t>(m.value()); i < monsterChanges_.size(); i += i & (~i + 1)) {
+    for (auto i = static_cast<std::size_t>(m.value()); i < monsterChanges_.size();
+         i += i & (~i + 1)) {
         monsterChanges_[i] = monsterGeneration_;
     }
 }
@@ -122,9 +123,8 @@ void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {
     std::int32_t& kills = killCount_[KillIndex(c, m)];
     // The total is the sum of the counts, so the difference fits; computed wide all the same.
     const auto total = static_cast<std::int64_t>(characterTotal_[Index(c)]) - kills;
-    characterTotal_[Index(c)] = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    characterTotal_[Index(c)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     kills = 0;
 }
 
@@ -170,7 +170,8 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     std::swap(partyNumber_, other.partyNumber_);
     std::swap(monsterIndex_, other.monsterIndex_);
     // Neither store's remembered lookups hold for the names it has now.
-    monsterGeneration_ = other.monsterGeneration_ = std::max(monsterGeneration_, other.monsterGeneration_);
+    monsterGeneration_ = other.monsterGeneration_ =
+        std::max(monsterGeneration_, other.monsterGeneration_);
     ForgetMonsterChanges();
     other.ForgetMonsterChanges();
     freeMonsterHint_ = 1;

@@ -20,7 +20,7 @@ inline constexpr std::string_view kCharacterLimitMessage =
 // once at its full size; "" and 0 mark a free slot. Slot 0 of every table exists and is never
 // handed out: kills land there only when a table is full, and nothing lists or saves them.
 class TallyStore {
-public:
+  public:
     TallyStore();
     TallyStore(const TallyStore&) = delete;
     TallyStore& operator=(const TallyStore&) = delete;
@@ -121,7 +121,7 @@ public:
     // slot 0 and DataDirty stay as they are. `other` is left with this store's old contents.
     void ReplaceContentsWith(TallyStore& other);
 
-private:
+  private:
     template <typename Kind>
     static std::size_t Index(Slot<Kind> slot) {
         return static_cast<std::size_t>(slot.value());

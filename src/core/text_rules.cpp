@@ -9,13 +9,17 @@
 namespace brennock {
 namespace {
 
-bool IsIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsIgnoredBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Walks a text while skipping the blanks that the number reading ignores.
 class BlankSkippingCursor {
-public:
+  public:
     explicit BlankSkippingCursor(std::string_view text) : text_(text) { SkipBlanks(); }
 
     [[nodiscard]] bool AtEnd() const { return pos_ >= text_.size(); }
@@ -25,7 +29,7 @@ public:
         SkipBlanks();
     }
 
-private:
+  private:
     void SkipBlanks() {
         while (pos_ < text_.size() && IsIgnoredBlank(text_[pos_])) {
             ++pos_;

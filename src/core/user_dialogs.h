@@ -13,7 +13,7 @@ enum class MessageIcon { None, Question, Stop };
 // Texts are UTF-8. The desktop shows modal message boxes; the command-line tool prints; tests
 // record and answer.
 class UserDialogs {
-public:
+  public:
     virtual ~UserDialogs() = default;
 
     virtual void ShowMessage(std::string_view text, std::string_view title) = 0;

@@ -13,7 +13,7 @@ namespace brennock {
 namespace {
 
 class ItemWriter {
-public:
+  public:
     explicit ItemWriter(std::string& out) : out_(out) {}
 
     void String(std::string_view text) {
@@ -31,17 +31,19 @@ public:
         out_.append(digits, end).append("\r\n");
     }
 
-private:
+  private:
     std::string& out_;
 };
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // Reads the file item by item. An item ends at a line end (CR LF, CR or LF) or at a comma that is
 // not inside quotes; blanks and tabs before it are skipped. A quoted item runs to the next lone
 // quote or to the end of its line; "" inside it is one quote.
 class ItemReader {
-public:
+  public:
     explicit ItemReader(std::string_view bytes) : bytes_(bytes) {}
 
     // The next item's text, or nothing when the file has no more items.
@@ -82,7 +84,7 @@ public:
     // The line on which the last item stood, from 1.
     [[nodiscard]] std::size_t itemLine() const { return itemLine_; }
 
-private:
+  private:
     std::string_view QuotedText() {
         ++pos_;
         const std::size_t start = pos_;
@@ -141,7 +143,7 @@ private:
 };
 
 class DataFileParser {
-public:
+  public:
     DataFileParser(std::string_view bytes, TallyStore& staging)
         : items_(bytes), staging_(staging) {}
 
@@ -193,7 +195,7 @@ public:
         return {};
     }
 
-private:
+  private:
     bool Text(std::string_view what, std::string_view& text) {
         const auto item = items_.Next();
         if (!item) {
@@ -215,8 +217,8 @@ private:
         if (!(number >= std::numeric_limits<Int>::min() &&
               number <= std::numeric_limits<Int>::max())) {
             return Fail(std::string(what) + " on line " + std::to_string(items_.itemLine()) +
-                        " (item " + std::to_string(items_.items()) + ") is out of range: " +
-                        std::string(text.substr(0, 40)));
+                        " (item " + std::to_string(items_.items()) +
+                        ") is out of range: " + std::string(text.substr(0, 40)));
         }
         value = static_cast<Int>(number);
         return true;
@@ -228,7 +230,8 @@ private:
     static double ItemNumber(std::string_view text) {
         if (!text.empty() && text.size() <= 10) {
             long long value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
             if (error == std::errc() && end == text.data() + text.size()) {
                 return static_cast<double>(value);
             }

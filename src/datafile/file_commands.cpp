@@ -103,8 +103,8 @@ void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
             break;
         case ReadOutcome::NotOpened:
         case ReadOutcome::FailedPartWay:
-            desktop.Notify("The data file " + chosen->string() + " could not be read: " +
-                           result.reason + "\nNothing was changed.");
+            desktop.Notify("The data file " + chosen->string() +
+                           " could not be read: " + result.reason + "\nNothing was changed.");
             break;
     }
 }
@@ -115,9 +115,8 @@ void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
     if (!chosen) {
         return;
     }
-    if (FileExists(*chosen) &&
-        !desktop.AskYesNo("Are you sure you wish to over-write this file?", kQuestionTitle,
-                          MessageIcon::Question, false)) {
+    if (FileExists(*chosen) && !desktop.AskYesNo("Are you sure you wish to over-write this file?",
+                                                 kQuestionTitle, MessageIcon::Question, false)) {
         return;
     }
     std::string error;

@@ -61,13 +61,13 @@ void PageLines::ScanLine() {
         if (c == ':') {
             line.hasColon = true;
         } else if (c == 'k') {
-            line.hasKilling = line.hasKilling ||
-                              (size - at >= kKilling.size() &&
-                               std::memcmp(data + at, kKilling.data(), kKilling.size()) == 0);
+            line.hasKilling =
+                line.hasKilling || (size - at >= kKilling.size() &&
+                                    std::memcmp(data + at, kKilling.data(), kKilling.size()) == 0);
         } else if (c == 'w') {
-            line.hasCrowd = line.hasCrowd ||
-                            (at >= pos_ + 3 && size - at >= 2 &&
-                             std::memcmp(data + at - 3, kCrowd.data(), kCrowd.size()) == 0);
+            line.hasCrowd =
+                line.hasCrowd || (at >= pos_ + 3 && size - at >= 2 &&
+                                  std::memcmp(data + at - 3, kCrowd.data(), kCrowd.size()) == 0);
         } else if (c == 'A') {
             line.hasAsOrWhen = line.hasAsOrWhen || text_.substr(at, 3) == "As ";
         } else if (c == 'W') {
@@ -89,11 +89,10 @@ void PageLines::ScanLine() {
     for (; !ended && i + 16 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
-        const __m128i words =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, colon), _mm_cmpeq_epi8(block, k)),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, w),
-                                      _mm_or_si128(_mm_cmpeq_epi8(block, capitalA),
-                                                   _mm_cmpeq_epi8(block, capitalW))));
+        const __m128i words = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, colon), _mm_cmpeq_epi8(block, k)),
+            _mm_or_si128(_mm_cmpeq_epi8(block, w), _mm_or_si128(_mm_cmpeq_epi8(block, capitalA),
+                                                                _mm_cmpeq_epi8(block, capitalW))));
         const __m128i hits = _mm_or_si128(ends, words);
         for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
              mask &= mask - 1) {

@@ -20,14 +20,14 @@ struct PageLine {
 // so that a page costs one pass however often its lines are asked about. Peek shows the next
 // line without taking it, for joining continuation lines.
 class PageLines {
-public:
+  public:
     explicit PageLines(std::string_view text) : text_(text) {}
 
     [[nodiscard]] const std::optional<PageLine>& Peek();
     std::optional<PageLine> Next();
     void Skip();
 
-private:
+  private:
     void ScanLine();
 
     std::string_view text_;

@@ -17,10 +17,9 @@ namespace {
 
 // A line holding one of these ends the arena fight that "crowd" began.
 constexpr std::array<std::string_view, 14> kApproachPhrases = {
-    "As they got nearer",   "As they got closer",    "As they approached",
-    "As they drew closer",  "When they got nearer",  "When they drew nearer",
-    "When they drew closer", "As we got nearer",     "As we got closer",
-    "As we approached",     "As we drew closer",     "When we got nearer",
+    "As they got nearer",   "As they got closer",    "As they approached",    "As they drew closer",
+    "When they got nearer", "When they drew nearer", "When they drew closer", "As we got nearer",
+    "As we got closer",     "As we approached",      "As we drew closer",     "When we got nearer",
     "When we drew nearer",  "When we drew closer",
 };
 
@@ -115,7 +114,7 @@ struct HeldKillLine {
 };
 
 class TurnPageImport {
-public:
+  public:
     TurnPageImport(TallyStore& store, UserDialogs& dialogs, std::string_view fileBytes,
                    TurnRangeTexts range)
         : store_(store),
@@ -125,7 +124,8 @@ public:
           upperBound_(RangeBound(range.end)) {}
 
     PageOutcome Run() {
-        if (fileBytes_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        if (fileBytes_.size() >
+            static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             outcome_.status = PageStatus::Unreadable;
             outcome_.error = "the page is larger than 2 GB";
             return outcome_;
@@ -157,7 +157,7 @@ public:
         return outcome_;
     }
 
-private:
+  private:
     void ExamineLine(const PageLine& pageLine, PageLines& lines) {
         const std::string_view line = pageLine.text;
         if (pageLine.hasCrowd) {
@@ -203,8 +203,8 @@ private:
         if ((store_.*get)() == 0) {
             const auto value = ToInt16(number);
             if (!value) {
-                outcome_.error = "the party line holds a number out of range (" +
-                                 ShortestDecimal(number) + ")";
+                outcome_.error =
+                    "the party line holds a number out of range (" + ShortestDecimal(number) + ")";
                 return false;
             }
             (store_.*set)(*value);

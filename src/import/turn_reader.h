@@ -10,7 +10,8 @@
 
 namespace brennock {
 
-inline constexpr std::string_view kTooManyKillLinesMessage = "Error with too many kill lines on turn # ";
+inline constexpr std::string_view kTooManyKillLinesMessage =
+    "Error with too many kill lines on turn # ";
 
 enum class PageStatus {
     Counted,               // the page's kills are booked
@@ -24,10 +25,10 @@ enum class PageStatus {
 
 struct PageOutcome {
     PageStatus status = PageStatus::Counted;
-    std::string error;         // why the page could not be read
+    std::string error;           // why the page could not be read
     std::optional<double> turn;  // the number on the page's first turn line
-    int killItems = 0;         // kill items booked from this page
-    bool gameAdopted = false;  // GameNumber was 0 and was taken from this page
+    int killItems = 0;           // kill items booked from this page
+    bool gameAdopted = false;    // GameNumber was 0 and was taken from this page
     bool partyAdopted = false;
 };
 

@@ -52,9 +52,12 @@ AboutWindow::AboutWindow(const QString& programFolder, QWidget* parent) : QWidge
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(2);
     layout->addWidget(image);
-    layout->addWidget(CentredLabel(QStringLiteral("Label1"), QStringLiteral("Morvantis's Brennock"), 18, frame));
-    layout->addWidget(CentredLabel(QStringLiteral("Label2"), QStringLiteral("Version 0.6b"), 12, frame));
-    layout->addWidget(CentredLabel(QStringLiteral("Label4"), QStringLiteral("(16th June 2004)"), 9.75, frame));
+    layout->addWidget(
+        CentredLabel(QStringLiteral("Label1"), QStringLiteral("Morvantis's Brennock"), 18, frame));
+    layout->addWidget(
+        CentredLabel(QStringLiteral("Label2"), QStringLiteral("Version 0.6b"), 12, frame));
+    layout->addWidget(
+        CentredLabel(QStringLiteral("Label4"), QStringLiteral("(16th June 2004)"), 9.75, frame));
     QLabel* suite = CentredLabel(
         QStringLiteral("Label3"),
         QStringLiteral("Part of the Morvantis suite: Brennock turns your party's turn results "

@@ -11,7 +11,7 @@ namespace brennock::ui {
 // Modeless; a click anywhere on it closes it.
 class AboutWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The picture comes from graphics/morvantis.gif in the program's folder (or, installed, in
     // ../share/brennock), or is the built-in one when that file is missing or no picture.
     AboutWindow(const QString& programFolder, QWidget* parent);
@@ -19,10 +19,10 @@ public:
 
     [[nodiscard]] bool showsBuiltInPicture() const { return builtInPicture_; }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool builtInPicture_ = false;
 };
 

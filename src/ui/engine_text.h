@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,7 +18,8 @@ inline QString FromWindows1252(std::string_view text) {
 
 inline std::string ToWindows1252(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return Utf8ToWindows1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return Utf8ToWindows1252(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 inline QString FromUtf8(std::string_view text) {

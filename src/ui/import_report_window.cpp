@@ -19,8 +19,9 @@ ImportReportWindow::ImportReportWindow(QWidget* parent)
     pages_->setObjectName(QStringLiteral("lstImportReport"));
     pages_->setRootIsDecorated(false);
     pages_->setColumnCount(5);
-    pages_->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Outcome"), QStringLiteral("Turn"),
-                             QStringLiteral("Kill items"), QStringLiteral("Why")});
+    pages_->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Outcome"),
+                             QStringLiteral("Turn"), QStringLiteral("Kill items"),
+                             QStringLiteral("Why")});
     pages_->setSortingEnabled(true);
     pages_->sortByColumn(-1, Qt::AscendingOrder);  // listing order until a heading is clicked
     pages_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -13,14 +13,14 @@ namespace brennock::ui {
 // one-line total at the top.
 class ImportReportWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ImportReportWindow(QWidget* parent);
     ~ImportReportWindow() override;
 
     // Shows this report; nothing means no import has run yet.
     void ShowReport(const ImportReport* report);
 
-private:
+  private:
     QLabel* summary_;
     QTreeWidget* pages_;
 };

@@ -1,7 +1,6 @@
 #include "kill_lists.h"
 
 #include <QHeaderView>
-
 #include <optional>
 
 #include "engine_text.h"
@@ -18,7 +17,7 @@ std::optional<double> CellNumber(const QTreeWidgetItem& item, int column) {
 
 // Orders kills by value, texts that are no number before every number.
 class KillRow : public QTreeWidgetItem {
-public:
+  public:
     using QTreeWidgetItem::QTreeWidgetItem;
 
     bool operator<(const QTreeWidgetItem& other) const override {

@@ -19,7 +19,7 @@ enum class ColumnKind { Text = 0, Number = 1 };
 // A report-style list of names and kills, sorted by name as text or by kills by value.
 class KillList : public QTreeWidget {
     Q_OBJECT
-public:
+  public:
     KillList(const QString& objectName, const QString& nameHeading, QWidget* parent);
 
     // Puts both columns back to the widths they have when the window opens.
@@ -37,7 +37,7 @@ public:
     // Selects the row of the given slot.
     void SelectSlot(int slot);
 
-private:
+  private:
     bool sorted_ = false;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,7 +43,8 @@ QLineEdit* NumberBox(const QString& name, QWidget* parent) {
     box->setObjectName(name);
     box->setAcceptDrops(false);  // pages dropped anywhere go to the window
     // Wide enough for five digits in the platform's font; 43 pixels at 96 dpi at least.
-    box->setFixedWidth(std::max(43, box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
+    box->setFixedWidth(
+        std::max(43, box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
     return box;
 }
 
@@ -82,8 +83,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    const auto add = [this](QMenu* menu, const QString& name, const QString& caption,
-                            auto handler, QKeySequence shortcut = {}) {
+    const auto add = [this](QMenu* menu, const QString& name, const QString& caption, auto handler,
+                            QKeySequence shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
         action->setShortcut(shortcut);
@@ -96,18 +97,23 @@ void MainWindow::BuildMenus() {
     add(file, QStringLiteral("mnuFileNew"), QStringLiteral("&Blank all data"),
         [this] { BlankAllDataCommand(*store_, *this); });
     separator(file, QStringLiteral("mnuFileSep1"));
-    add(file, QStringLiteral("mnuFileImport"), QStringLiteral("&Import HTML turn for kills"),
+    add(
+        file, QStringLiteral("mnuFileImport"), QStringLiteral("&Import HTML turn for kills"),
         [this] { RememberImport(ImportTurnCommand(*store_, *this)); },
         QKeySequence(Qt::CTRL | Qt::Key_I));
-    add(file, QStringLiteral("mnuFileBatch"), QStringLiteral("&Batch Import HTML for kills"),
+    add(
+        file, QStringLiteral("mnuFileBatch"), QStringLiteral("&Batch Import HTML for kills"),
         [this] { RememberImport(BatchImportCommand(*store_, *this)); },
         QKeySequence(Qt::CTRL | Qt::Key_B));
     separator(file, QStringLiteral("mnuFileSep2"));
-    add(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
+    add(
+        file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
         [this] { OpenCommand(*store_, session_, *this); }, QKeySequence(Qt::CTRL | Qt::Key_O));
-    add(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save data"),
+    add(
+        file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save data"),
         [this] { SaveCommand(*store_, session_, *this); }, QKeySequence(Qt::CTRL | Qt::Key_S));
-    add(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save data &As"),
+    add(
+        file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save data &As"),
         [this] { SaveAsCommand(*store_, session_, *this); },
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     separator(file, QStringLiteral("mnuFileSep3"));
@@ -120,7 +126,8 @@ void MainWindow::BuildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Calderwick"),
+    add(
+        help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Calderwick"),
         [this] { ShowAbout(); }, QKeySequence(Qt::Key_F1));
 }
 
@@ -149,8 +156,10 @@ void MainWindow::BuildControls() {
     boxes->addWidget(txtTurnEnd_);
     boxes->addStretch();
 
-    lstCharacters_ = new KillList(QStringLiteral("lstCharacters"), QStringLiteral("Character Name"), frame);
-    lstMonsters_ = new KillList(QStringLiteral("lstMonsters"), QStringLiteral("Monster Name"), frame);
+    lstCharacters_ =
+        new KillList(QStringLiteral("lstCharacters"), QStringLiteral("Character Name"), frame);
+    lstMonsters_ =
+        new KillList(QStringLiteral("lstMonsters"), QStringLiteral("Monster Name"), frame);
     lstCharacters_->header()->setSectionsClickable(true);
     lstMonsters_->header()->setSectionsClickable(false);
     for (KillList* list : {lstCharacters_, lstMonsters_}) {
@@ -208,7 +217,8 @@ void MainWindow::BuildControls() {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
     }
-    connect(lstCharacters_, &QTreeWidget::itemClicked, this, [this] { ShowSelectedCharacter(true); });
+    connect(lstCharacters_, &QTreeWidget::itemClicked, this,
+            [this] { ShowSelectedCharacter(true); });
     connect(lstCharacters_->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortCharacters(section + 1); });
     connect(cmdClipboard_, &QPushButton::clicked, this, [this] { SendStatsToClipboard(); });
@@ -312,7 +322,8 @@ std::vector<std::filesystem::path> DroppedPages(const QMimeData* data) {
         std::error_code ec;
         const bool folder = std::filesystem::is_directory(path, ec);
         const QString name = url.fileName().toLower();
-        if (!folder && !name.endsWith(QStringLiteral(".htm")) && !name.endsWith(QStringLiteral(".html"))) {
+        if (!folder && !name.endsWith(QStringLiteral(".htm")) &&
+            !name.endsWith(QStringLiteral(".html"))) {
             return {};
         }
         paths.push_back(path);
@@ -436,15 +447,19 @@ bool MainWindow::AskYesNo(std::string_view text, std::string_view title, Message
     return dialogs_->AskYesNo(FromUtf8(text), FromUtf8(title), icon, yesIsDefault);
 }
 
-std::optional<std::filesystem::path> MainWindow::ChooseFileToOpen(const FileDialogRequest& request) {
+std::optional<std::filesystem::path> MainWindow::ChooseFileToOpen(
+    const FileDialogRequest& request) {
     const QString chosen = dialogs_->OpenFile(
-        FromUtf8(request.title), FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)));
+        FromUtf8(request.title),
+        FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)));
     return chosen.isEmpty() ? std::nullopt : std::optional(ToPath(chosen));
 }
 
-std::optional<std::filesystem::path> MainWindow::ChooseFileToSave(const FileDialogRequest& request) {
+std::optional<std::filesystem::path> MainWindow::ChooseFileToSave(
+    const FileDialogRequest& request) {
     const QString chosen = dialogs_->SaveFile(
-        FromUtf8(request.title), FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)),
+        FromUtf8(request.title),
+        FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)),
         FromUtf8(request.startName));
     return chosen.isEmpty() ? std::nullopt : std::optional(ToPath(chosen));
 }
@@ -471,11 +486,17 @@ void MainWindow::ShowGameAndParty(std::int16_t game, std::int16_t party) {
     txtParty_->repaint();
 }
 
-std::string MainWindow::TurnStartText() { return ToWindows1252(txtTurnStart_->text()); }
+std::string MainWindow::TurnStartText() {
+    return ToWindows1252(txtTurnStart_->text());
+}
 
-std::string MainWindow::TurnEndText() { return ToWindows1252(txtTurnEnd_->text()); }
+std::string MainWindow::TurnEndText() {
+    return ToWindows1252(txtTurnEnd_->text());
+}
 
-void MainWindow::RefreshLists() { RefreshCharacterList(); }
+void MainWindow::RefreshLists() {
+    RefreshCharacterList();
+}
 
 void MainWindow::ShowProgress(std::size_t done, std::size_t total) {
     if (total == 0) {

@@ -3,16 +3,15 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
-
 #include <array>
 #include <memory>
 #include <optional>
 
 #include "about_window.h"
-#include "import_report_window.h"
 #include "desktop.h"
 #include "file_commands.h"
 #include "import_commands.h"
+#include "import_report_window.h"
 #include "modal_dialogs.h"
 #include "tally_store.h"
 
@@ -32,7 +31,7 @@ QIcon ProgramIcon();
 // Brennock: the main window, and the desktop that the engine's commands work through.
 class MainWindow : public QMainWindow, public Desktop {
     Q_OBJECT
-public:
+  public:
     // Without dialogs given, the platform's message boxes and file dialogs are used.
     explicit MainWindow(std::unique_ptr<ModalDialogs> dialogs = nullptr,
                         QString programFolder = {});
@@ -55,8 +54,10 @@ public:
     void ShowMessage(std::string_view text, std::string_view title) override;
     bool AskYesNo(std::string_view text, std::string_view title, MessageIcon icon,
                   bool yesIsDefault) override;
-    std::optional<std::filesystem::path> ChooseFileToOpen(const FileDialogRequest& request) override;
-    std::optional<std::filesystem::path> ChooseFileToSave(const FileDialogRequest& request) override;
+    std::optional<std::filesystem::path> ChooseFileToOpen(
+        const FileDialogRequest& request) override;
+    std::optional<std::filesystem::path> ChooseFileToSave(
+        const FileDialogRequest& request) override;
     void SetStatus(std::string_view text) override;
     void SetBusy(bool busy) override;
     void ShowGameAndParty(std::int16_t game, std::int16_t party) override;
@@ -65,13 +66,13 @@ public:
     void RefreshLists() override;
     void ShowProgress(std::size_t done, std::size_t total) override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void BuildMenus();
     void BuildControls();
     void ApplyGameOrPartyBox(QLineEdit* box);

@@ -10,7 +10,7 @@ namespace brennock::ui {
 
 // The modal dialogs of the desktop program, behind one interface so that tests can answer them.
 class ModalDialogs {
-public:
+  public:
     virtual ~ModalDialogs() = default;
 
     virtual void Message(const QString& text, const QString& title) = 0;
@@ -24,7 +24,7 @@ public:
 
 // The platform's message boxes and file dialogs.
 class QtModalDialogs : public ModalDialogs {
-public:
+  public:
     explicit QtModalDialogs(QWidget* parent) : parent_(parent) {}
 
     void Message(const QString& text, const QString& title) override;
@@ -34,7 +34,7 @@ public:
     QString SaveFile(const QString& title, const QString& filter,
                      const QString& startName) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

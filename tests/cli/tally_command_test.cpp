@@ -31,7 +31,9 @@ RunResult Tally(std::initializer_list<std::string_view> args) {
     return {status, out.str(), err.str()};
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // Runs the built program as a player's script would.
 RunResult TallyProcess(const std::string& args, const testing::TempFolder& folder) {
@@ -50,9 +52,9 @@ RunResult TallyProcess(const std::string& args, const testing::TempFolder& folde
 TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
     testing::TempFolder folder;
     const auto saved = folder.path() / "tally.mvk";
-    const RunResult run = TallyProcess("--turn-end 50 --save " + Quoted(saved) + " --report " +
-                                     Quoted(kFixtures / "turns"),
-                                 folder);
+    const RunResult run = TallyProcess(
+        "--turn-end 50 --save " + Quoted(saved) + " --report " + Quoted(kFixtures / "turns"),
+        folder);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, testing::TempFolder::Read(kFixtures / "cli" / "folder-report.txt"));
@@ -65,9 +67,9 @@ TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
     EXPECT_EQ(loaded.GameNumber(), 56);
     EXPECT_EQ(loaded.PartyNumber(), 1234);
 
-    const RunResult again = TallyProcess("--load " + Quoted(saved) + " --report " +
-                                       Quoted(kFixtures / "turns" / "turn1.htm"),
-                                   folder);
+    const RunResult again = TallyProcess(
+        "--load " + Quoted(saved) + " --report " + Quoted(kFixtures / "turns" / "turn1.htm"),
+        folder);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, run.out);  // every page was counted before
 }
@@ -75,8 +77,8 @@ TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
 TEST(TallyProgram, UnreadablePagesAreNamedAndTheRestGoesOn) {
     testing::TempFolder folder;
     const RunResult run = TallyProcess(Quoted(folder.path() / "missing.htm") + " --report " +
-                                     Quoted(kFixtures / "turns" / "turn10.htm"),
-                                 folder);
+                                           Quoted(kFixtures / "turns" / "turn10.htm"),
+                                       folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u);
     EXPECT_NE(run.err.find("missing.htm"), std::string::npos);
@@ -86,7 +88,8 @@ TEST(TallyProgram, UnreadablePagesAreNamedAndTheRestGoesOn) {
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
     testing::TempFolder folder;
     const auto page = kFixtures / "turns" / "turn1.htm";
-    const RunResult otherParty = Tally({"--game", "56", "--party", "12abc", "--report", page.c_str()});
+    const RunResult otherParty =
+        Tally({"--game", "56", "--party", "12abc", "--report", page.c_str()});
     EXPECT_EQ(otherParty.status, 0);
     EXPECT_NE(otherParty.out.find("Stats for party #12 in game #56"), std::string::npos);
     EXPECT_EQ(otherParty.out.find("Ariel"), std::string::npos);  // another party's page
@@ -99,7 +102,8 @@ TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
 
 TEST(TallyCommand, TheTurnRangeComesFromItsTwoTexts) {
     const auto folder = kFixtures / "turns";
-    const RunResult run = Tally({"--turn-start", "2", "--turn-end", "9.5", "--report", folder.c_str()});
+    const RunResult run =
+        Tally({"--turn-start", "2", "--turn-end", "9.5", "--report", folder.c_str()});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Borin (3 total kills)"), std::string::npos);  // turn 2 only
 }

@@ -10,7 +10,7 @@ namespace brennock {
 namespace {
 
 class DeletionsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         store->SetCharacterName(CharacterSlot(1), "Brand");
         store->SetMonsterName(MonsterSlot(1), "Orc");

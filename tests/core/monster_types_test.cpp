@@ -12,7 +12,7 @@ namespace brennock {
 namespace {
 
 class MonsterTypesTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
 
@@ -29,7 +29,9 @@ struct WorkedExample {
     const char* slotOneAfterwards;
 };
 
-void PrintTo(const WorkedExample& e, std::ostream* os) { *os << e.stored << " <- " << e.newName; }
+void PrintTo(const WorkedExample& e, std::ostream* os) {
+    *os << e.stored << " <- " << e.newName;
+}
 
 class WorkedExamples : public MonsterTypesTest,
                        public ::testing::WithParamInterface<WorkedExample> {};
@@ -52,30 +54,29 @@ TEST_P(WorkedExamples, FoldOntoTheStoredTypeAndKeepTheSingular) {
 using T = FoldingTest;
 INSTANTIATE_TEST_SUITE_P(
     AllEighteenRows, WorkedExamples,
-    ::testing::Values(WorkedExample{"Orcs", "Orc", T::PluralS, 1, "Orc"},
-                      WorkedExample{"Orc", "Orcs", T::PluralS, 1, "Orc"},
-                      WorkedExample{"Witches", "Witch", T::PluralEs, 1, "Witch"},
-                      WorkedExample{"Wolves", "Wolf", T::FToVes, 1, "Wolf"},
-                      WorkedExample{"Wolf", "Wolves", T::FToVes, 1, "Wolf"},
-                      WorkedExample{"Harpies", "Harpy", T::YToIes, 1, "Harpy"},
-                      WorkedExample{"Swordsmen", "Swordsman", T::AnToEn, 1, "Swordsman"},
-                      WorkedExample{"Hill Giants", "Hill Giant", T::PluralS, 1, "Hill Giant"},
-                      WorkedExample{"Giant wolves", "Giant wolf", T::FToVes, 1, "Giant wolf"},
-                      WorkedExample{"Swordsmen guards", "Swordsman guard",
-                                    T::FirstWordEnRestPlural, 1, "Swordsman guard"},
-                      WorkedExample{"Swordsman guard", "Swordsmen guards",
-                                    T::FirstWordEnRestPlural, 1, "Swordsman guard"},
-                      WorkedExample{"Swordsmen guard", "Swordsman guards",
-                                    T::FirstWordEnRestPlural, 1, "Swordsman guard"},
-                      WorkedExample{"Men at arms", "Man at arms", T::FirstWordEnRestPlural, 1,
-                                    "Man at arms"},
-                      WorkedExample{"Women warriors", "Women warrior", T::FirstWordEnRestPlural,
-                                    1, "Women warriors"},
-                      WorkedExample{"Goblins archer", "Goblin archer", T::FirstWordOneLonger, 1,
-                                    "Goblin archer"},
-                      WorkedExample{"Knives", "Knife", std::nullopt, 2, "Knives"},
-                      WorkedExample{"Geese", "Goose", std::nullopt, 2, "Geese"},
-                      WorkedExample{"orc", "Orc", std::nullopt, 2, "orc"}));
+    ::testing::Values(
+        WorkedExample{"Orcs", "Orc", T::PluralS, 1, "Orc"},
+        WorkedExample{"Orc", "Orcs", T::PluralS, 1, "Orc"},
+        WorkedExample{"Witches", "Witch", T::PluralEs, 1, "Witch"},
+        WorkedExample{"Wolves", "Wolf", T::FToVes, 1, "Wolf"},
+        WorkedExample{"Wolf", "Wolves", T::FToVes, 1, "Wolf"},
+        WorkedExample{"Harpies", "Harpy", T::YToIes, 1, "Harpy"},
+        WorkedExample{"Swordsmen", "Swordsman", T::AnToEn, 1, "Swordsman"},
+        WorkedExample{"Hill Giants", "Hill Giant", T::PluralS, 1, "Hill Giant"},
+        WorkedExample{"Giant wolves", "Giant wolf", T::FToVes, 1, "Giant wolf"},
+        WorkedExample{"Swordsmen guards", "Swordsman guard", T::FirstWordEnRestPlural, 1,
+                      "Swordsman guard"},
+        WorkedExample{"Swordsman guard", "Swordsmen guards", T::FirstWordEnRestPlural, 1,
+                      "Swordsman guard"},
+        WorkedExample{"Swordsmen guard", "Swordsman guards", T::FirstWordEnRestPlural, 1,
+                      "Swordsman guard"},
+        WorkedExample{"Men at arms", "Man at arms", T::FirstWordEnRestPlural, 1, "Man at arms"},
+        WorkedExample{"Women warriors", "Women warrior", T::FirstWordEnRestPlural, 1,
+                      "Women warriors"},
+        WorkedExample{"Goblins archer", "Goblin archer", T::FirstWordOneLonger, 1, "Goblin archer"},
+        WorkedExample{"Knives", "Knife", std::nullopt, 2, "Knives"},
+        WorkedExample{"Geese", "Goose", std::nullopt, 2, "Geese"},
+        WorkedExample{"orc", "Orc", std::nullopt, 2, "orc"}));
 
 struct FoldCase {
     const char* a;
@@ -83,7 +84,9 @@ struct FoldCase {
     bool fold;
 };
 
-void PrintTo(const FoldCase& f, std::ostream* os) { *os << f.a << " ~ " << f.b; }
+void PrintTo(const FoldCase& f, std::ostream* os) {
+    *os << f.a << " ~ " << f.b;
+}
 
 class Folding : public ::testing::TestWithParam<FoldCase> {};
 
@@ -157,10 +160,10 @@ TEST_F(MonsterTypesTest, AFullTableGivesTheMessageButStillFoldsKnownNames) {
 // Names built to collide: plural pairs, -en forms, multi-word names, short words, duplicates.
 std::string RandomName(std::mt19937& random) {
     static const std::vector<std::string> kFirst = {
-        "Orc", "Wolf", "Harpy", "Swordsman", "Woman", "Giant", "Hill", "Man", "Box", "a",
+        "Orc", "Wolf", "Harpy", "Swordsman", "Woman", "Giant", "Hill", "Man",   "Box", "a",
         "",    "Fly",  "Ox",    "Goblin",    "Men",   "en",    "s",    "Thief", "Elf", "es"};
-    static const std::vector<std::string> kEndings = {"", "s", "es", "en", "an", "ves", "ies",
-                                                      "f", "y", "e"};
+    static const std::vector<std::string> kEndings = {"",    "s",   "es", "en", "an",
+                                                      "ves", "ies", "f",  "y",  "e"};
     const auto pick = [&](const std::vector<std::string>& from) {
         return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
     };

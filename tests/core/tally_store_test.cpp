@@ -11,7 +11,7 @@ namespace brennock {
 namespace {
 
 class TallyStoreTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
 
@@ -85,8 +85,8 @@ TEST_F(TallyStoreTest, AddKillsRefusesSumsBeyondThirtyTwoBits) {
     EXPECT_EQ(store->CharacterTotal(c), kMax);
     EXPECT_EQ(store->KillCount(c, MonsterSlot(2)), 0);
     EXPECT_FALSE(store->AddKills(CharacterSlot(2), MonsterSlot(1), 1e300));
-    EXPECT_FALSE(store->AddKills(CharacterSlot(2), MonsterSlot(1),
-                                 std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(
+        store->AddKills(CharacterSlot(2), MonsterSlot(1), std::numeric_limits<double>::infinity()));
     EXPECT_EQ(store->CharacterTotal(CharacterSlot(2)), 0);
 }
 

@@ -21,7 +21,9 @@ TEST(Windows1252, ConvertsAccentsAndTheEuroSign) {
 }
 
 TEST(Windows1252, CharactersOutsideBecomeQuestionMarksAndTheBomIsDropped) {
-    EXPECT_EQ(Utf8ToWindows1252("\xEF\xBB\xBF" "a\xE6\x97\xA5z"), "a?z");
+    EXPECT_EQ(Utf8ToWindows1252("\xEF\xBB\xBF"
+                                "a\xE6\x97\xA5z"),
+              "a?z");
     EXPECT_EQ(Utf8ToWindows1252("a\xFFz"), "a?z");
 }
 
@@ -29,9 +31,9 @@ TEST(Windows1252, TellsValidUtf8) {
     EXPECT_TRUE(IsValidUtf8("plain"));
     EXPECT_TRUE(IsValidUtf8("Jos\xC3\xA9"));
     EXPECT_FALSE(IsValidUtf8("Jos\xE9"));
-    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));        // overlong
-    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));    // surrogate
-    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));        // cut short
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
 }
 
 }  // namespace

@@ -22,17 +22,19 @@ std::string Repeat(std::string_view text, std::size_t times) {
 
 // The example file: game 12, party 345, Brand with 3 kills of wolf, one turn of 20480 bytes.
 std::string ExampleFile() {
-    std::string file = "\x22\x56\x65\x72\x3A\x20\x36\x22\x0D\x0A"  // "Ver: 6"
-                       "\x31\x32\x0D\x0A"                          // 12
-                       "\x33\x34\x35\x0D\x0A"                      // 345
-                       "\x22\x42\x72\x61\x6E\x64\x22\x0D\x0A"      // "Brand"
-                       "\x33\x0D\x0A"                              // total 3
-                       "\x33\x0D\x0A";                             // 3 wolves
+    std::string file =
+        "\x22\x56\x65\x72\x3A\x20\x36\x22\x0D\x0A"  // "Ver: 6"
+        "\x31\x32\x0D\x0A"                          // 12
+        "\x33\x34\x35\x0D\x0A"                      // 345
+        "\x22\x42\x72\x61\x6E\x64\x22\x0D\x0A"      // "Brand"
+        "\x33\x0D\x0A"                              // total 3
+        "\x33\x0D\x0A";                             // 3 wolves
     file += Repeat("\x30\x0D\x0A", 9998);
     file += Repeat("\x22\x22\x0D\x0A" + Repeat("\x30\x0D\x0A", 10000), 98);
-    file += "\x32\x30\x34\x38\x30\x0D\x0A"   // 20480
-            "\x22\x22\x0D\x0A"               // ""
-            "\x22\x77\x6F\x6C\x66\x22\x0D\x0A";  // "wolf"
+    file +=
+        "\x32\x30\x34\x38\x30\x0D\x0A"       // 20480
+        "\x22\x22\x0D\x0A"                   // ""
+        "\x22\x77\x6F\x6C\x66\x22\x0D\x0A";  // "wolf"
     file += Repeat("\x30\x0D\x0A\x22\x22\x0D\x0A\x22\x22\x0D\x0A", 9998);
     return file;
 }
@@ -115,19 +117,22 @@ TEST(DataFile, RandomStoresRoundTripSlotBySlot) {
         std::string text;
         const int length = std::uniform_int_distribution<int>(0, 12)(random);
         for (int i = 0; i < length; ++i) {
-            text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+            text += alphabet[std::uniform_int_distribution<std::size_t>(
+                0, alphabet.size() - 1)(random)];
         }
         return text;
     };
     const auto randomCount = [&] {
-        return std::uniform_int_distribution<std::int32_t>(std::numeric_limits<std::int32_t>::min(),
-                                                           std::numeric_limits<std::int32_t>::max())(random);
+        return std::uniform_int_distribution<std::int32_t>(
+            std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max())(random);
     };
     TallyStore original;
     original.SetGameNumber(-32768);
     original.SetPartyNumber(32767);
     for (int c = 1; c <= kCharacterSlots; c += 3) {
-        original.SetCharacterName(CharacterSlot(c), "<font face=\"Arial, Helvetica\">" + randomText());
+        original.SetCharacterName(CharacterSlot(c),
+                                  "<font face=\"Arial, Helvetica\">" + randomText());
         original.SetCharacterTotal(CharacterSlot(c), randomCount());
         for (int m = 1; m <= kMonsterSlots; m += 97) {
             original.SetKillCount(CharacterSlot(c), MonsterSlot(m), randomCount());
@@ -138,7 +143,8 @@ TEST(DataFile, RandomStoresRoundTripSlotBySlot) {
         original.SetTurn(TurnSlot(i), randomCount(), randomText());
     }
     TallyStore copy;
-    ASSERT_EQ(ReadDataFileBytes(copy, DataFileBytes(original)).outcome, ReadOutcome::ReadCompletely);
+    ASSERT_EQ(ReadDataFileBytes(copy, DataFileBytes(original)).outcome,
+              ReadOutcome::ReadCompletely);
     ExpectSameSlots(copy, original);
 }
 
@@ -157,7 +163,9 @@ struct HeaderCase {
     ReadOutcome outcome;
 };
 
-void PrintTo(const HeaderCase& h, std::ostream* os) { *os << h.firstLine; }
+void PrintTo(const HeaderCase& h, std::ostream* os) {
+    *os << h.firstLine;
+}
 
 class Headers : public ::testing::TestWithParam<HeaderCase> {};
 

@@ -12,7 +12,7 @@ namespace brennock {
 namespace {
 
 class FileCommandsTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     FileSession session;
     testing::ScriptedDesktop desktop;
@@ -130,8 +130,9 @@ TEST_F(FileCommandsTest, OpenWithUnsavedChangesAsksFirst) {
     Tally("Brand", 3);
     const auto file = SavedFile("saved.mvk", "Other");
     OpenCommand(*store, session, desktop);  // No: no dialog at all
-    EXPECT_EQ(desktop.events, std::vector<std::string>{
-                                  "question: Are you sure you wish to load a new data file without saving?"});
+    EXPECT_EQ(desktop.events,
+              std::vector<std::string>{
+                  "question: Are you sure you wish to load a new data file without saving?"});
     EXPECT_EQ(desktop.dialogs.shown[0].icon, MessageIcon::Stop);
 
     // Yes, then cancel: the tallies stay and the guard too.

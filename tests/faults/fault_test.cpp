@@ -44,7 +44,7 @@ std::unique_ptr<TallyStore> SampleStore() {
 }
 
 class FaultTest : public ::testing::Test {
-protected:
+  protected:
     testing::TempFolder folder;
     testing::ScriptedDesktop desktop;
 };
@@ -182,7 +182,7 @@ TEST_F(FaultTest, UnreadableOrRefusedFilesChangeNothing) {
 
 // Deletes the next page of a batch just before it is read.
 class VanishingDesktop : public testing::ScriptedDesktop {
-public:
+  public:
     std::filesystem::path vanishing;
     void ShowProgress(std::size_t done, std::size_t total) override {
         ScriptedDesktop::ShowProgress(done, total);
@@ -256,12 +256,13 @@ TEST_F(FaultTest, TheLimitsReachedByRealImportsKeepTheProgramWorking) {
         monsters += killer + ": killing 1 " + Letters(i) + "z\r\n";
     }
     ImportTurnBytes(*store, desktop, monsters, {});
-    EXPECT_EQ(desktop.dialogs.texts(),
-              (std::vector<std::string>{
-                  "There was an error with processing - already hit maximum 99 characters?",
-                  "There was an error with processing - already hit maximum 9,999 monster types?",
-                  "There was an error with processing - already hit maximum 9,999 monster types?",
-                  "There was an error with processing - already hit maximum 9,999 monster types?"}));
+    EXPECT_EQ(
+        desktop.dialogs.texts(),
+        (std::vector<std::string>{
+            "There was an error with processing - already hit maximum 99 characters?",
+            "There was an error with processing - already hit maximum 9,999 monster types?",
+            "There was an error with processing - already hit maximum 9,999 monster types?",
+            "There was an error with processing - already hit maximum 9,999 monster types?"}));
     // The 100th character's kills and the last three types' kills went to slot 0.
     EXPECT_EQ(store->CharacterTotal(CharacterSlot(0)), 1);
     EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(0)), 3);
@@ -269,7 +270,8 @@ TEST_F(FaultTest, TheLimitsReachedByRealImportsKeepTheProgramWorking) {
     desktop.dialogs.shown.clear();
     int counted = 0;
     for (int turn = 1; turn <= 10'000; ++turn) {
-        const std::string page = "Turn# :" + std::to_string(turn) + "\r\n" + killer + ": killing 1 Troll\r\n";
+        const std::string page =
+            "Turn# :" + std::to_string(turn) + "\r\n" + killer + ": killing 1 Troll\r\n";
         counted += ImportTurnBytes(*store, desktop, page, {}).status == PageStatus::Counted;
     }
     EXPECT_EQ(counted, kTurnSlots - 2);  // two slots went to the pages above

@@ -16,7 +16,7 @@ TEST(PageDigest, IsTheCanonicalXxh3Of128Bits) {
 }
 
 class FingerprintStoreTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
 };

@@ -16,7 +16,7 @@ std::string TurnPage(int turn, std::string_view game, std::string_view kills) {
 }
 
 class ImportCommandsTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::ScriptedDesktop desktop;
     testing::TempFolder folder;
@@ -26,8 +26,9 @@ TEST_F(ImportCommandsTest, CancellingImportsNothingAndTouchesNothing) {
     desktop.files = {std::nullopt, std::nullopt};
     EXPECT_FALSE(ImportTurnCommand(*store, desktop));
     EXPECT_FALSE(BatchImportCommand(*store, desktop));
-    EXPECT_EQ(desktop.events, (std::vector<std::string>{"open dialog: Import HTML Turn...",
-                                                        "open dialog: Select folder with HTML turns..."}));
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{"open dialog: Import HTML Turn...",
+                                        "open dialog: Select folder with HTML turns..."}));
     EXPECT_EQ(store->DataDirty(), 0);
 }
 
@@ -38,10 +39,9 @@ TEST_F(ImportCommandsTest, ImportsOnePageWithStatusPointerAndListsInOrder) {
     ASSERT_TRUE(report);
     EXPECT_EQ(desktop.requests[0].filterDescription, "HTML File (*.html)");
     EXPECT_EQ(desktop.requests[0].filterPattern, "*.htm*");
-    EXPECT_EQ(desktop.events, (std::vector<std::string>{
-                                  "open dialog: Import HTML Turn...",
-                                  "status: Please wait, importing turn...", "busy", "refresh",
-                                  "normal", "status: "}));
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{"open dialog: Import HTML Turn...",
+                                                        "status: Please wait, importing turn...",
+                                                        "busy", "refresh", "normal", "status: "}));
     EXPECT_EQ(desktop.gameText, "56");
     EXPECT_EQ(desktop.partyText, "1234");
     EXPECT_EQ(report->pages.size(), 1u);
@@ -103,10 +103,10 @@ TEST_F(ImportCommandsTest, TheReportTellsEveryKindOfOutcome) {
     folder.Write("p5.htm", TurnPage(99, "56", "Brand: killing 1 Orc"));
     folder.Write("p6.htm", TurnPage(6, "56", "Brand: killing 1 Orc"));
     std::filesystem::create_symlink(folder.path() / "nowhere", folder.path() / "p7.htm");
-    const std::vector<std::filesystem::path> pages = {folder.path() / "p1.htm", folder.path() / "p2.htm",
-                                                      folder.path() / "p3.htm", folder.path() / "p4.htm",
-                                                      folder.path() / "p5.htm", folder.path() / "p6.htm",
-                                                      folder.path() / "p7.htm"};
+    const std::vector<std::filesystem::path> pages = {
+        folder.path() / "p1.htm", folder.path() / "p2.htm", folder.path() / "p3.htm",
+        folder.path() / "p4.htm", folder.path() / "p5.htm", folder.path() / "p6.htm",
+        folder.path() / "p7.htm"};
     const auto report = ImportPathsCommand(*store, desktop, pages);
     std::vector<std::string> outcomes;
     for (const auto& page : report.pages) {

@@ -22,10 +22,12 @@ struct ParseCase {
     std::vector<Item> items;  // in the order they are booked
 };
 
-void PrintTo(const ParseCase& p, std::ostream* os) { *os << '"' << p.rest << '"'; }
+void PrintTo(const ParseCase& p, std::ostream* os) {
+    *os << '"' << p.rest << '"';
+}
 
 class KillLineParserTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
 
@@ -72,10 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"3 X, 2 Y and 1 Z", false, {{3, "X"}, {2, "Y"}, {1, "Z"}}},
         ParseCase{"3 X and 2 Y", false, {{3, "X"}, {2, "Y"}}},
         ParseCase{"2 X 1 Y and 4 Z", false, {{2, "X"}, {1, "Y"}, {4, "Z"}}},
-        ParseCase{"2", false, {{2, "PC"}}},
-        ParseCase{"2", true, {{2, "PC Arena"}}},
-        ParseCase{"", false, {{0, "PC"}}},
-        ParseCase{"", true, {{0, "PC Arena"}}},
+        ParseCase{"2", false, {{2, "PC"}}}, ParseCase{"2", true, {{2, "PC Arena"}}},
+        ParseCase{"", false, {{0, "PC"}}}, ParseCase{"", true, {{0, "PC Arena"}}},
         ParseCase{"X", false, {{0, "PC"}}},
         // Items without a name are booked as PC rather than under an empty type.
         ParseCase{"2 and 3 X", false, {{2, "PC"}, {3, "X"}}},
@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1 A, 2 B", false, {{1, "A"}, {2, "B"}}},
         // Counts are the number the first word starts with; names keep markup and punctuation.
         ParseCase{"3. X, 3, Y and 3rd Z.", false, {{3, "X"}, {3, "Y"}, {3, "Z."}}},
-        ParseCase{"many <b>Orcs</b>, 2 Hill Giants", false, {{0, "<b>Orcs</b>"}, {2, "Hill Giants"}}},
+        ParseCase{
+            "many <b>Orcs</b>, 2 Hill Giants", false, {{0, "<b>Orcs</b>"}, {2, "Hill Giants"}}},
         ParseCase{"3 Orcs and 1 Orc", false, {{4, "Orc"}}}));
 
 TEST_F(KillLineParserTest, TheKillerIsTheTextBeforeTheFirstColonTrimmed) {
@@ -128,13 +129,15 @@ TEST_F(KillLineParserTest, TwentyFiveItemsPassQuietly) {
 
 TEST_F(KillLineParserTest, TheTwentySixthItemIsBookedThenTheMessageStopsTheLine) {
     EXPECT_EQ(Book("Brand: killing " + ItemList(26), false, 12.5), 26);
-    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{
-                                   "There seems to have been an error in the processing of turn #12.5"});
+    ASSERT_EQ(dialogs.texts(),
+              std::vector<std::string>{
+                  "There seems to have been an error in the processing of turn #12.5"});
     dialogs.shown.clear();
 
     EXPECT_EQ(Book("Cara: killing " + ItemList(30), false, 3), 26);
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
-                                   "There seems to have been an error in the processing of turn #3"});
+    EXPECT_EQ(
+        dialogs.texts(),
+        std::vector<std::string>{"There seems to have been an error in the processing of turn #3"});
     EXPECT_EQ(store->KillCount(CharacterSlot(2), MonsterSlot(26)), 26);
     EXPECT_EQ(store->MonsterName(MonsterSlot(27)), "");
 }

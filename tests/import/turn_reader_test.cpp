@@ -23,10 +23,12 @@ std::string Page(std::initializer_list<std::string_view> lines, std::string_view
 constexpr std::string_view kPartyLine = "Party# 1234 of game # 56";
 
 // "Turn# " with the character after it, which the reader skips, then the turn number.
-std::string TurnLine(std::string_view number) { return std::string("Turn# :").append(number); }
+std::string TurnLine(std::string_view number) {
+    return std::string("Turn# :").append(number);
+}
 
 class TurnReaderTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
     testing::TempFolder folder;
@@ -75,9 +77,10 @@ TEST_F(TurnReaderTest, JoinsWithoutDoublingSpaces) {
 }
 
 TEST_F(TurnReaderTest, LinesThatEndAJoinAreExaminedOnTheirOwn) {
-    Import(Page({"A: killing 1 Orc", "  During our journey we met B: killing 2 Rats", "B: killing 3 Imps",
-                 "C: killing 4 Bats", "no colon but killing", "D: killing 5 Elves",
-                 "a colon: here", "E: killing 6 Trolls", "While moving through here", "tail"}));
+    Import(Page({"A: killing 1 Orc", "  During our journey we met B: killing 2 Rats",
+                 "B: killing 3 Imps", "C: killing 4 Bats", "no colon but killing",
+                 "D: killing 5 Elves", "a colon: here", "E: killing 6 Trolls",
+                 "While moving through here", "tail"}));
     EXPECT_EQ(Kills("A", "Orc"), 1);
     // The stop-phrase line is a kill line of its own.
     EXPECT_EQ(Kills("During our journey we met B", "Rats"), 2);
@@ -200,16 +203,13 @@ TEST_P(TurnRanges, BoundsAreInclusiveAndEmptyMeansNone) {
     EXPECT_EQ(store->TurnFileSize(TurnSlot(1)) != 0, r.counted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TurnRanges,
-                         ::testing::Values(RangeCase{"5", "5", "5", true},
-                                           RangeCase{"5", "5", "4", false},
-                                           RangeCase{"5", "5", "6", false},
-                                           RangeCase{"12.5", "", "13", true},
-                                           RangeCase{"12.5", "", "12", false},
-                                           RangeCase{"10", "5", "7", false},
-                                           RangeCase{"", "", "999", true},
-                                           RangeCase{"0", "-3", "3", true},
-                                           RangeCase{"abc", "3", "3", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TurnRanges,
+    ::testing::Values(RangeCase{"5", "5", "5", true}, RangeCase{"5", "5", "4", false},
+                      RangeCase{"5", "5", "6", false}, RangeCase{"12.5", "", "13", true},
+                      RangeCase{"12.5", "", "12", false}, RangeCase{"10", "5", "7", false},
+                      RangeCase{"", "", "999", true}, RangeCase{"0", "-3", "3", true},
+                      RangeCase{"abc", "3", "3", true}));
 
 TEST_F(TurnReaderTest, APageCountsOnceWhateverItsNameAndTheSameSizeIsNotEnough) {
     const std::string page = Page({TurnLine("3"), "A: killing 2 Orcs"});
@@ -253,8 +253,8 @@ TEST_F(TurnReaderTest, APageWithoutTurnLineIsFingerprintedToo) {
 }
 
 TEST_F(TurnReaderTest, HeldLinesAreBookedAsIfAtTheirOwnPlace) {
-    const auto outcome = Import(Page({"crowd", "A: killing 3", "", "As they approached",
-                                      TurnLine("9"), "A: killing 4"}));
+    const auto outcome = Import(
+        Page({"crowd", "A: killing 3", "", "As they approached", TurnLine("9"), "A: killing 4"}));
     EXPECT_EQ(outcome.killItems, 2);
     EXPECT_EQ(Kills("A", "PC Arena"), 3);
     EXPECT_EQ(Kills("A", "PC"), 4);

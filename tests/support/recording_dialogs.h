@@ -11,7 +11,7 @@ namespace brennock::testing {
 
 // Records every notice and question, and answers questions from a script (No when it runs out).
 class RecordingDialogs : public UserDialogs {
-public:
+  public:
     struct Shown {
         std::string text;
         std::string title;

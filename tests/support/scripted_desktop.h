@@ -13,7 +13,7 @@ namespace brennock::testing {
 
 // A desktop whose dialogs are answered from a script and which records everything shown.
 class ScriptedDesktop : public Desktop {
-public:
+  public:
     void ShowMessage(std::string_view text, std::string_view title) override {
         dialogs.ShowMessage(text, title);
         events.push_back("message: " + std::string(text));
@@ -65,7 +65,7 @@ public:
     std::string turnEnd;
     int refreshes = 0;
 
-private:
+  private:
     std::optional<std::filesystem::path> Choose(std::string_view kind, const FileDialogRequest& r) {
         requests.push_back(r);
         events.push_back(std::string(kind) + " dialog: " + r.title);

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -7,27 +9,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
+#include <QUrl>
 #include <deque>
 
 #include "kill_report.h"
 #include "temp_folder.h"
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace brennock::ui {
 namespace {
 
 class ScriptedModalDialogs : public ModalDialogs {
-public:
+  public:
     struct Shared {
         std::vector<QString> shown;
         std::deque<bool> answers;
@@ -48,7 +49,7 @@ public:
     QString OpenFile(const QString&, const QString&) override { return Next(); }
     QString SaveFile(const QString&, const QString&, const QString&) override { return Next(); }
 
-private:
+  private:
     QString Next() {
         if (shared_.files.empty()) {
             return {};
@@ -61,7 +62,7 @@ private:
 };
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window = std::make_unique<MainWindow>(std::make_unique<ScriptedModalDialogs>(dialogs),
                                               QString::fromStdString(folder.path().string()));
@@ -167,16 +168,14 @@ TEST_P(Boxes, EnterJudgesWhatWasTyped) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Boxes,
-                         ::testing::Values(BoxCase{"txtGame", "12abc", "12", 12},
-                                           BoxCase{"txtGame", "-5", "", 0},
-                                           BoxCase{"txtGame", "abc", "", 0},
-                                           BoxCase{"txtGame", "3.5", "4", 4},
-                                           BoxCase{"txtGame", "2.5", "2", 2},
-                                           BoxCase{"txtGame", "40000", "", 0},
-                                           BoxCase{"txtTurnStart", "007", "7", 0},
-                                           BoxCase{"txtTurnStart", "12.5", "12.5", 0},
-                                           BoxCase{"txtTurnEnd", "x", "", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Boxes,
+    ::testing::Values(BoxCase{"txtGame", "12abc", "12", 12}, BoxCase{"txtGame", "-5", "", 0},
+                      BoxCase{"txtGame", "abc", "", 0}, BoxCase{"txtGame", "3.5", "4", 4},
+                      BoxCase{"txtGame", "2.5", "2", 2}, BoxCase{"txtGame", "40000", "", 0},
+                      BoxCase{"txtTurnStart", "007", "7", 0},
+                      BoxCase{"txtTurnStart", "12.5", "12.5", 0},
+                      BoxCase{"txtTurnEnd", "x", "", 0}));
 
 TEST_F(MainWindowTest, LeavingABoxJudgesItLikeEnterAndTypingAloneDoesNot) {
     auto* game = Find<QLineEdit>("txtGame");
@@ -266,8 +265,9 @@ TEST_F(MainWindowTest, HeadingsSortByValueAndEachAlternatesOnItsOwn) {
     auto* characters = Find<QTreeWidget>("lstCharacters");
     QHeaderView* header = characters->header();
     const auto click = [&](int section) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
     };
     click(1);
     EXPECT_EQ(Rows(characters, 1), (QStringList{"5", "12", "100"}));
@@ -287,8 +287,9 @@ TEST_F(MainWindowTest, HeadingsSortByValueAndEachAlternatesOnItsOwn) {
 
     auto* monsters = Find<QTreeWidget>("lstMonsters");
     QHeaderView* monsterHeader = monsters->header();
-    QTest::mouseClick(monsterHeader->viewport(), Qt::LeftButton, {},
-                      QPoint(monsterHeader->sectionViewportPosition(1) + 10, monsterHeader->height() / 2));
+    QTest::mouseClick(
+        monsterHeader->viewport(), Qt::LeftButton, {},
+        QPoint(monsterHeader->sectionViewportPosition(1) + 10, monsterHeader->height() / 2));
     EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));
 }
 
@@ -325,15 +326,15 @@ TEST_F(MainWindowTest, TheAboutWindowOpensOnceAndClosesOnAClick) {
 
 TEST_F(MainWindowTest, TheAboutPictureComesFromTheProgramsFolder) {
     folder.Write("graphics/morvantis.gif",
-                 testing::TempFolder::Read(std::filesystem::path(BRENNOCK_UI_SOURCE) /
-                                           "graphics" / "morvantis.gif"));
+                 testing::TempFolder::Read(std::filesystem::path(BRENNOCK_UI_SOURCE) / "graphics" /
+                                           "morvantis.gif"));
     window->ShowAbout();
     EXPECT_FALSE(window->aboutWindow()->showsBuiltInPicture());
 }
 
 TEST_F(MainWindowTest, ImportingAPageFillsTheBoxesAndLists) {
-    const auto page = folder.Write("t.htm",
-                                   "Party# 1234 of game # 56\r\nTurn# :3\r\nAriel: killing 2 Orcs\r\n");
+    const auto page =
+        folder.Write("t.htm", "Party# 1234 of game # 56\r\nTurn# :3\r\nAriel: killing 2 Orcs\r\n");
     dialogs.files = {QString::fromStdString(page.string())};
     Trigger("mnuFileImport");
     EXPECT_EQ(Find<QLineEdit>("txtGame")->text(), "56");
