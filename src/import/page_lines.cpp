@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace brennock {
@@ -15,6 +15,44 @@ constexpr std::string_view kCrowd = "crowd";
 bool IsMarker(char c) {
     return c == '\r' || c == '\n' || c == ':' || c == 'k' || c == 'w' || c == 'A' || c == 'W';
 }
+
+#if defined(__x86_64__)
+// The block scan of ScanLine, thirty-two bytes at a time, on processors that have AVX2. Answers
+// where it stopped; `ended` tells whether it found the line end.
+__attribute__((target("avx2"))) inline __m256i PairAt(__m256i first, __m256i second, char a,
+                                                       char b) {
+    return _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(a)),
+                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b)));
+}
+
+template <typename AtMarker>
+__attribute__((target("avx2"))) std::size_t ScanAvx2(const char* data, std::size_t i,
+                                                     std::size_t size, AtMarker& atMarker,
+                                                     bool& ended) {
+    constexpr auto pairAt = PairAt;    for (; i + 33 <= size; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+        const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r')),
+                                             _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')));
+        const __m256i words = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(':')),
+                            pairAt(block, next, 'k', 'i')),
+            _mm256_or_si256(pairAt(block, next, 'w', 'd'),
+                            _mm256_or_si256(pairAt(block, next, 'A', 's'),
+                                            pairAt(block, next, 'W', 'h'))));
+        for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(ends, words)));
+             mask != 0; mask &= mask - 1) {
+            if (atMarker(i + static_cast<std::size_t>(__builtin_ctz(mask)))) {
+                ended = true;
+                return i;
+            }
+        }
+    }
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 }  // namespace
 
@@ -77,25 +115,30 @@ void PageLines::ScanLine() {
     };
 
     std::size_t i = pos_;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i colon = _mm_set1_epi8(':');
-    const __m128i k = _mm_set1_epi8('k');
-    const __m128i w = _mm_set1_epi8('w');
-    const __m128i capitalA = _mm_set1_epi8('A');
-    const __m128i capitalW = _mm_set1_epi8('W');
     bool ended = false;
-    for (; !ended && i + 16 <= size; i += 16) {
+#if defined(__x86_64__)
+    if (kHasAvx2) {
+        i = ScanAvx2(data, i, size, atMarker, ended);
+    }
+#endif
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; a letter counts as a marker only when the next byte fits too
+    // ("ki", "wd", "As", "Wh"), which leaves few besides the line end.
+    const auto pairAt = [](__m128i first, __m128i second, char a, char b) {
+        return _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(a)),
+                             _mm_cmpeq_epi8(second, _mm_set1_epi8(b)));
+    };
+    for (; !ended && i + 17 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
         const __m128i words = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, colon), _mm_cmpeq_epi8(block, k)),
-            _mm_or_si128(_mm_cmpeq_epi8(block, w), _mm_or_si128(_mm_cmpeq_epi8(block, capitalA),
-                                                                _mm_cmpeq_epi8(block, capitalW))));
-        const __m128i hits = _mm_or_si128(ends, words);
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
-             mask &= mask - 1) {
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(':')), pairAt(block, next, 'k', 'i')),
+            _mm_or_si128(pairAt(block, next, 'w', 'd'),
+                         _mm_or_si128(pairAt(block, next, 'A', 's'), pairAt(block, next, 'W', 'h'))));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, words)));
+             mask != 0; mask &= mask - 1) {
             if (atMarker(i + static_cast<std::size_t>(__builtin_ctz(mask)))) {
                 ended = true;
                 break;
@@ -110,7 +153,7 @@ void PageLines::ScanLine() {
         }
     }
 #else
-    for (; i < size; ++i) {
+    for (; !ended && i < size; ++i) {
         if (IsMarker(data[i]) && atMarker(i)) {
             break;
         }
