@@ -22,12 +22,18 @@ std::uint64_t TextHash(std::string_view text) {
     return Extend(0, text);
 }
 
-// Spreads the bits of a key's hash, its kind mixed in.
+// Spreads the bits of a key's hash, its kind mixed in. Never 0, which marks an empty place.
 std::uint64_t FinalHash(MonsterNameIndex::Key key, std::uint64_t textHash) {
     std::uint64_t x = textHash ^ ((key + 1) * 0x9E3779B97F4A7C15ULL);
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
+    x ^= x >> 31;
+    return x == 0 ? 1 : x;
+}
+
+// Where a key's probing starts: high bits, since the filter uses the low ones.
+std::size_t Home(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>(key >> 32) & mask;
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -61,6 +67,8 @@ class NameHashes {
     std::vector<std::uint64_t> power_;
 };
 
+constexpr std::array<std::string_view, 3> kCountedEndings = {"ves", "ies", "en"};
+
 }  // namespace
 
 MonsterNameIndex::MonsterNameIndex() = default;
@@ -93,6 +101,117 @@ void MonsterNameIndex::ForEachStoredKey(std::string_view name, Visit&& visit) {
         if (!rest.empty()) {
             visit(kStemAndRestLessOne, joined(stem, rest.substr(0, rest.size() - 1)));
         }
+        if (firstWord.ends_with("en")) {
+            visit(kEnStem, TextHash(stem));
+        }
+    }
+}
+
+const MonsterNameIndex::Entry* MonsterNameIndex::Find(std::uint64_t key) const {
+    if (table_.empty()) {
+        return nullptr;
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = Home(key, mask);; i = (i + 1) & mask) {
+        if (table_[i].key == key) {
+            return &table_[i];
+        }
+        if (table_[i].key == 0) {
+            return nullptr;
+        }
+    }
+}
+
+void MonsterNameIndex::Grow() {
+    std::vector<Entry> old = std::move(table_);
+    table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
+    const std::size_t mask = table_.size() - 1;
+    for (const Entry& entry : old) {
+        if (entry.key != 0) {
+            std::size_t i = Home(entry.key, mask);
+            while (table_[i].key != 0) {
+                i = (i + 1) & mask;
+            }
+            table_[i] = entry;
+        }
+    }
+}
+
+void MonsterNameIndex::Insert(std::uint64_t key, std::int16_t slot) {
+    if ((used_ + 1) * 2 > table_.size()) {
+        Grow();
+    }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = Home(key, mask);
+    while (table_[i].key != 0 && table_[i].key != key) {
+        i = (i + 1) & mask;
+    }
+    Entry& entry = table_[i];
+    if (entry.key == 0) {
+        entry = {key, slot};
+        ++used_;
+        return;
+    }
+    if (entry.value >= 0) {
+        if (entry.value == slot) {
+            return;
+        }
+        std::int32_t list = 0;
+        if (!freeLists_.empty()) {
+            list = freeLists_.back();
+            freeLists_.pop_back();
+        } else {
+            list = static_cast<std::int32_t>(lists_.size());
+            lists_.emplace_back();
+        }
+        lists_[static_cast<std::size_t>(list)] = {static_cast<std::int16_t>(entry.value)};
+        entry.value = ~list;
+    }
+    auto& list = lists_[static_cast<std::size_t>(~entry.value)];
+    const auto at = std::lower_bound(list.begin(), list.end(), slot);
+    if (at == list.end() || *at != slot) {
+        list.insert(at, slot);
+    }
+}
+
+void MonsterNameIndex::EraseAt(std::size_t place) {
+    // Backward shift: later entries of the same run move up, so no lookup stops short.
+    const std::size_t mask = table_.size() - 1;
+    std::size_t hole = place;
+    for (std::size_t i = (hole + 1) & mask; table_[i].key != 0; i = (i + 1) & mask) {
+        const std::size_t home = Home(table_[i].key, mask);
+        const bool movable = hole <= i ? (home <= hole || home > i) : (home <= hole && home > i);
+        if (movable) {
+            table_[hole] = table_[i];
+            hole = i;
+        }
+    }
+    table_[hole] = Entry{};
+    --used_;
+}
+
+void MonsterNameIndex::Erase(std::uint64_t key, std::int16_t slot) {
+    const Entry* found = Find(key);
+    if (found == nullptr) {
+        return;
+    }
+    const auto place = static_cast<std::size_t>(found - table_.data());
+    Entry& entry = table_[place];
+    if (entry.value >= 0) {
+        if (entry.value == slot) {
+            EraseAt(place);
+        }
+        return;
+    }
+    auto& list = lists_[static_cast<std::size_t>(~entry.value)];
+    const auto at = std::lower_bound(list.begin(), list.end(), slot);
+    if (at != list.end() && *at == slot) {
+        list.erase(at);
+    }
+    if (list.size() == 1) {
+        freeLists_.push_back(~entry.value);
+        entry.value = list.front();
+        list.clear();
     }
 }
 
@@ -102,18 +221,16 @@ void MonsterNameIndex::Add(MonsterSlot slot, std::string_view name) {
     }
     if (filter_.empty()) {
         filter_.assign(kFilterBits / 64, 0);
-        slots_.reserve(1024);
+    }
+    for (std::size_t i = 0; i < kCountedEndings.size(); ++i) {
+        endings_[i] += name.ends_with(kCountedEndings[i]) ? 1 : 0;
     }
     const auto value = static_cast<std::int16_t>(slot.value());
     ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {
         const std::uint64_t hash = FinalHash(key, textHash);
         const std::uint64_t bit = hash & (kFilterBits - 1);
         filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        SlotList& list = slots_[hash];
-        const auto at = std::lower_bound(list.begin(), list.end(), value);
-        if (at == list.end() || *at != value) {
-            list.insert(at, value);
-        }
+        Insert(hash, value);
     });
 }
 
@@ -121,41 +238,45 @@ void MonsterNameIndex::Remove(MonsterSlot slot, std::string_view name) {
     if (name.empty()) {
         return;
     }
+    for (std::size_t i = 0; i < kCountedEndings.size(); ++i) {
+        endings_[i] -= name.ends_with(kCountedEndings[i]) ? 1 : 0;
+    }
     const auto value = static_cast<std::int16_t>(slot.value());
-    ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {
-        const auto it = slots_.find(FinalHash(key, textHash));
-        if (it == slots_.end()) {
-            return;
-        }
-        SlotList& list = it->second;
-        const auto at = std::lower_bound(list.begin(), list.end(), value);
-        if (at != list.end() && *at == value) {
-            list.erase(at);
-        }
-        if (list.empty()) {
-            slots_.erase(it);
-        }
-    });
+    ForEachStoredKey(
+        name, [&](Key key, std::uint64_t textHash) { Erase(FinalHash(key, textHash), value); });
 }
 
 void MonsterNameIndex::Clear() {
-    slots_.clear();
+    table_.clear();
+    used_ = 0;
+    lists_.clear();
+    freeLists_.clear();
     filter_.clear();
+    endings_ = {};
+}
+
+bool MonsterNameIndex::MayHold(Key key, std::uint64_t textHash) const {
+    if (filter_.empty()) {
+        return false;
+    }
+    const std::uint64_t bit = FinalHash(key, textHash) & (kFilterBits - 1);
+    return ((filter_[bit / 64] >> (bit % 64)) & 1U) != 0;
 }
 
 void MonsterNameIndex::Probe(Key key, std::uint64_t textHash, std::vector<MonsterSlot>& out) const {
-    if (filter_.empty()) {
+    if (!MayHold(key, textHash)) {
         return;
     }
-    const std::uint64_t hash = FinalHash(key, textHash);
-    const std::uint64_t bit = hash & (kFilterBits - 1);
-    if (((filter_[bit / 64] >> (bit % 64)) & 1U) == 0) {
+    const Entry* entry = Find(FinalHash(key, textHash));
+    if (entry == nullptr) {
         return;
     }
-    if (const auto it = slots_.find(hash); it != slots_.end()) {
-        for (const auto slot : it->second) {
-            out.emplace_back(slot);
-        }
+    if (entry->value >= 0) {
+        out.emplace_back(entry->value);
+        return;
+    }
+    for (const auto slot : lists_[static_cast<std::size_t>(~entry->value)]) {
+        out.emplace_back(slot);
     }
 }
 
@@ -179,11 +300,13 @@ void MonsterNameIndex::CollectCandidates(std::string_view name,
     if (EndsWith(name, "es")) {
         Probe(kWhole, h.Range(0, n - 2), out);
     }
-    if (n >= 1) {
+    if (n >= 1 && endings_[0] > 0) {
         Probe(kWhole, Extend(h.Range(0, n - 1), "ves"), out);
+    }
+    if (n >= 1 && endings_[1] > 0) {
         Probe(kWhole, Extend(h.Range(0, n - 1), "ies"), out);
     }
-    if (n >= 2) {
+    if (n >= 2 && endings_[2] > 0) {
         Probe(kWhole, Extend(h.Range(0, n - 2), "en"), out);
     }
     if (EndsWith(name, "ves") || EndsWith(name, "ies")) {
@@ -203,8 +326,10 @@ void MonsterNameIndex::CollectCandidates(std::string_view name,
             Probe(kWhole, h.Append(Extend(h.Range(0, space - 1), " "), restAt, n), out);
         }
         // First words that are -en / -an forms of each other share their stem; the rests are
-        // equal, or plural and singular forms of each other.
-        if (space >= 2) {
+        // equal, or plural and singular forms of each other. Unless this first word ends in
+        // "en", only a stored first word that does can be its -en form.
+        const std::string_view firstWord = name.substr(0, space);
+        if (space >= 2 && (firstWord.ends_with("en") || MayHold(kEnStem, h.Range(0, space - 2)))) {
             const std::uint64_t stem = Extend(h.Range(0, space - 2), " ");
             const auto probeRest = [&](Key key, std::size_t cut, std::string_view ending) {
                 Probe(key, Extend(h.Append(stem, restAt, n - cut), ending), out);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "slots.h"
@@ -33,20 +32,40 @@ class MonsterNameIndex {
         kFirstWordLessOne,    // first word less 1, a space, the rest
         kStemAndRest,         // first word less 2, a space, the rest
         kStemAndRestLessOne,  // first word less 2, a space, the rest less 1
+        kEnStem,              // first word less 2, of a first word that ends in "en"
     };
 
   private:
-    // Slots of one key, ascending; two slots can hold one name after a rewrite.
-    using SlotList = std::vector<std::int16_t>;
+    // One key and its slots: most keys have one slot, kept in place; keys of several slots (two
+    // slots holding one name after a rewrite, or names that share a shortened form) point to an
+    // ascending list.
+    struct Entry {
+        std::uint64_t key = 0;   // 0: an empty place
+        std::int32_t value = 0;  // a slot, or ~index into lists_
+    };
 
     template <typename Visit>
     static void ForEachStoredKey(std::string_view name, Visit&& visit);
     void Probe(Key key, std::uint64_t textHash, std::vector<MonsterSlot>& out) const;
+    [[nodiscard]] bool MayHold(Key key, std::uint64_t textHash) const;
 
-    std::unordered_map<std::uint64_t, SlotList> slots_;
+    // An open-addressing table with linear probing: a lookup touches one or two cache lines.
+    [[nodiscard]] const Entry* Find(std::uint64_t key) const;
+    void Insert(std::uint64_t key, std::int16_t slot);
+    void Erase(std::uint64_t key, std::int16_t slot);
+    void EraseAt(std::size_t place);
+    void Grow();
+
+    std::vector<Entry> table_;
+    std::size_t used_ = 0;
+    std::vector<std::vector<std::int16_t>> lists_;
+    std::vector<std::int32_t> freeLists_;
     // One bit per key ever filed: most keys that a lookup builds are absent, and the bit tells so
     // from a small table that stays in cache.
     std::vector<std::uint64_t> filter_;
+    // How many stored names end in "ves", "ies" and "en": lookups of the forms that only such
+    // names can be are skipped while there are none.
+    std::array<int, 3> endings_{};
 };
 
 }  // namespace brennock

@@ -20,7 +20,7 @@ bool IsMarker(char c) {
 // The block scan of ScanLine, thirty-two bytes at a time, on processors that have AVX2. Answers
 // where it stopped; `ended` tells whether it found the line end.
 __attribute__((target("avx2"))) inline __m256i PairAt(__m256i first, __m256i second, char a,
-                                                       char b) {
+                                                      char b) {
     return _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(a)),
                             _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b)));
 }
@@ -29,7 +29,8 @@ template <typename AtMarker>
 __attribute__((target("avx2"))) std::size_t ScanAvx2(const char* data, std::size_t i,
                                                      std::size_t size, AtMarker& atMarker,
                                                      bool& ended) {
-    constexpr auto pairAt = PairAt;    for (; i + 33 <= size; i += 32) {
+    constexpr auto pairAt = PairAt;
+    for (; i + 33 <= size; i += 32) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
         const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r')),
@@ -37,9 +38,9 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(const char* data, std::size
         const __m256i words = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(':')),
                             pairAt(block, next, 'k', 'i')),
-            _mm256_or_si256(pairAt(block, next, 'w', 'd'),
-                            _mm256_or_si256(pairAt(block, next, 'A', 's'),
-                                            pairAt(block, next, 'W', 'h'))));
+            _mm256_or_si256(
+                pairAt(block, next, 'w', 'd'),
+                _mm256_or_si256(pairAt(block, next, 'A', 's'), pairAt(block, next, 'W', 'h'))));
         for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(ends, words)));
              mask != 0; mask &= mask - 1) {
             if (atMarker(i + static_cast<std::size_t>(__builtin_ctz(mask)))) {
@@ -135,8 +136,9 @@ void PageLines::ScanLine() {
                                           _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
         const __m128i words = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(':')), pairAt(block, next, 'k', 'i')),
-            _mm_or_si128(pairAt(block, next, 'w', 'd'),
-                         _mm_or_si128(pairAt(block, next, 'A', 's'), pairAt(block, next, 'W', 'h'))));
+            _mm_or_si128(
+                pairAt(block, next, 'w', 'd'),
+                _mm_or_si128(pairAt(block, next, 'A', 's'), pairAt(block, next, 'W', 'h'))));
         for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, words)));
              mask != 0; mask &= mask - 1) {
             if (atMarker(i + static_cast<std::size_t>(__builtin_ctz(mask)))) {
