@@ -219,5 +219,31 @@ TEST(MonsterIndex, AgreesWithThePlainScanOnRandomTables) {
     }
 }
 
+TEST(MonsterIndex, AgreesWithTheScanAfterManyNamesComeAndGo) {
+    testing::RecordingDialogs dialogs;
+    auto indexed = std::make_unique<TallyStore>();
+    auto scanned = std::make_unique<TallyStore>();
+    std::mt19937 random(99);
+    std::vector<std::string> names;
+    for (int i = 1; i <= kMonsterSlots; ++i) {
+        names.push_back(RandomName(random) + std::to_string(i));
+        indexed->SetMonsterName(MonsterSlot(i), names.back());
+        scanned->SetMonsterName(MonsterSlot(i), names.back());
+    }
+    for (int k = 0; k < 5000; ++k) {  // free half the slots, many of them twice
+        const MonsterSlot slot(std::uniform_int_distribution<int>(1, kMonsterSlots)(random));
+        indexed->SetMonsterName(slot, "");
+        scanned->SetMonsterName(slot, "");
+    }
+    for (int k = 0; k < 1500; ++k) {
+        const std::string& name =
+            names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
+        const std::string asked = k % 3 == 0 ? name + "s" : name;
+        ASSERT_EQ(FindOrAddMonster(*indexed, asked, dialogs),
+                  testing::FindOrAddMonsterByScan(*scanned, asked, dialogs))
+            << asked;
+    }
+}
+
 }  // namespace
 }  // namespace brennock
