@@ -163,9 +163,10 @@ MonsterSlot FindOrAddMonster(TallyStore& store, std::string_view name, UserDialo
         return memo.slot;
     }
     // Only an answer that changed nothing is sure to be the same next time: a rewritten name
-    // may no longer fold with this one.
+    // may no longer fold with this one. An empty name found no stored name, only a free slot,
+    // which any later name can change.
     const auto remember = [&](MonsterSlot slot) {
-        if (store.monsterGeneration() == generation) {
+        if (store.monsterGeneration() == generation && !name.empty()) {
             memo.name.assign(name);
             memo.generation = generation;
             memo.slot = slot;

@@ -141,6 +141,13 @@ TEST_F(MonsterTypesTest, AnEmptyNameOnAnEmptyTableAnswersSlotOneAndLeavesItFree)
     EXPECT_EQ(Find("Orc"), 1);
 }
 
+TEST_F(MonsterTypesTest, AnEmptyNameFindsWhatWasStoredSinceItsLastLookup) {
+    EXPECT_EQ(Find(""), 1);
+    Store(2, "s");  // "" + "s" folds onto it
+    EXPECT_EQ(Find(""), 2);
+    EXPECT_EQ(Name(2), "");
+}
+
 TEST_F(MonsterTypesTest, AFullTableGivesTheMessageButStillFoldsKnownNames) {
     for (int i = 1; i <= kMonsterSlots; ++i) {
         Store(i, std::string("M").append(std::to_string(i)).append(i == 5 ? "s" : ""));
