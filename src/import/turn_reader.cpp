@@ -83,6 +83,8 @@ bool HasHighBytes(std::string_view bytes) {
     return false;
 }
 
+// Page text is 8-bit Windows-1252: a UTF-8 page with characters beyond ASCII is converted, any
+// other page is taken byte for byte.
 bool NeedsTranscoding(std::string_view fileBytes) {
     return HasHighBytes(fileBytes) && IsValidUtf8(fileBytes);
 }
@@ -322,10 +324,6 @@ class TurnPageImport {
 };
 
 }  // namespace
-
-std::string PageText(std::string_view fileBytes) {
-    return NeedsTranscoding(fileBytes) ? Utf8ToWindows1252(fileBytes) : std::string(fileBytes);
-}
 
 PageOutcome ImportTurnBytes(TallyStore& store, UserDialogs& dialogs, std::string_view fileBytes,
                             TurnRangeTexts range) {

@@ -49,8 +49,4 @@ PageOutcome ImportTurn(TallyStore& store, UserDialogs& dialogs, const std::files
 PageOutcome ImportTurnBytes(TallyStore& store, UserDialogs& dialogs, std::string_view fileBytes,
                             TurnRangeTexts range);
 
-// The page's text as 8-bit Windows-1252: a UTF-8 page with characters beyond ASCII is converted,
-// any other page is taken byte for byte.
-[[nodiscard]] std::string PageText(std::string_view fileBytes);
-
 }  // namespace brennock
