@@ -15,6 +15,12 @@ FileDialogRequest DataFileDialog(std::string title) {
     return {std::move(title), "Morvantis Kill Files (*.mvk)", "*.mvk", ""};
 }
 
+// Asks before a chosen file that exists is replaced; answers whether to go on.
+bool MayReplace(const std::filesystem::path& file, Desktop& desktop) {
+    return !FileExists(file) || desktop.AskYesNo("Are you sure you wish to over-write this file?",
+                                                 kQuestionTitle, MessageIcon::Question, false);
+}
+
 void ShowNumbers(const TallyStore& store, Desktop& desktop) {
     desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
 }
@@ -61,9 +67,7 @@ bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
         if (!chosen) {
             return false;
         }
-        if (FileExists(*chosen) &&
-            !desktop.AskYesNo("Are you sure you wish to over-write this file?", kQuestionTitle,
-                              MessageIcon::Question, false)) {
+        if (!MayReplace(*chosen, desktop)) {
             return false;
         }
         target = *chosen;
@@ -115,8 +119,7 @@ void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
     if (!chosen) {
         return;
     }
-    if (FileExists(*chosen) && !desktop.AskYesNo("Are you sure you wish to over-write this file?",
-                                                 kQuestionTitle, MessageIcon::Question, false)) {
+    if (!MayReplace(*chosen, desktop)) {
         return;
     }
     std::string error;

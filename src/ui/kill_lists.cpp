@@ -88,7 +88,6 @@ void KillList::AddRow(int slot, const QString& name, std::int32_t kills) {
     row->setText(1, QString::number(kills));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setData(0, kSlotRole, slot);
-    row->setData(1, kKillsRole, kills);
 }
 
 void KillList::SelectSlot(int slot) {

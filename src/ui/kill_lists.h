@@ -7,9 +7,8 @@
 
 namespace brennock::ui {
 
-// Data roles of a list row: the table slot it shows, and its kills as a number.
+// Data role of a list row: the table slot it shows.
 inline constexpr int kSlotRole = Qt::UserRole;
-inline constexpr int kKillsRole = Qt::UserRole + 1;
 
 inline constexpr int kNameColumnWidth = 153;
 inline constexpr int kKillsColumnWidth = 53;
