@@ -25,8 +25,16 @@ void AppendField(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+// Names come from pages. A spreadsheet runs a cell that starts with one of these as a formula,
+// so such a name gets a leading ', which keeps it plain text.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 void AppendName(std::string& out, std::string_view windows1252) {
-    AppendField(out, Windows1252ToUtf8(windows1252));
+    std::string name = Windows1252ToUtf8(windows1252);
+    if (!name.empty() && kFormulaStarts.find(name.front()) != std::string_view::npos) {
+        name.insert(name.begin(), '\'');
+    }
+    AppendField(out, name);
 }
 
 }  // namespace

@@ -34,6 +34,39 @@ TEST(KillTableCsv, QuotesNamesAsSpreadsheetsWantAndDecodesWindows1252) {
     EXPECT_EQ(KillTableCsv(*store), Fixture("csv/tallies.csv"));
 }
 
+TEST(KillTableCsv, NamesThatASpreadsheetWouldRunAsFormulasStayText) {
+    struct Case {
+        std::string_view name;
+        std::string_view field;
+    };
+    const Case cases[] = {
+        {"=1+2", "'=1+2"},
+        {"+SUM(A1:A9)", "'+SUM(A1:A9)"},
+        {"-2+3", "'-2+3"},
+        {"@cmd", "'@cmd"},
+        {"\tTab", "'\tTab"},
+        {"\rCR", "\"'\rCR\""},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"Ann=Bob-Cy", "Ann=Bob-Cy"},
+        {" =1", " =1"},
+        {"'Eve", "'Eve"},
+    };
+    for (const Case& c : cases) {
+        auto store = std::make_unique<TallyStore>();
+        store->SetCharacterName(CharacterSlot(1), std::string(c.name));
+        store->SetMonsterName(MonsterSlot(1), std::string(c.name));
+        store->SetKillCount(CharacterSlot(1), MonsterSlot(1), -2);
+        store->SetCharacterTotal(CharacterSlot(1), -2);
+        store->SetCharacterName(CharacterSlot(2), "Borin");
+        store->SetKillCount(CharacterSlot(2), MonsterSlot(1), 5);
+        store->SetCharacterTotal(CharacterSlot(2), 5);
+        const std::string field(c.field);
+        EXPECT_EQ(KillTableCsv(*store), "Character," + field + ",Total\r\n" + field +
+                                            ",-2,-2\r\nBorin,5,5\r\nParty total,3,3\r\n")
+            << ::testing::PrintToString(std::string(c.name));
+    }
+}
+
 TEST(KillTableCsv, AnEmptyStoreGivesTheHeadingAndTheTotalRow) {
     EXPECT_EQ(KillTableCsv(TallyStore()), "Character,Total\r\nParty total,0\r\n");
 }
