@@ -1,9 +1,11 @@
 #include "tally_command.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data_file.h"
@@ -12,6 +14,7 @@
 #include "kill_table_csv.h"
 #include "number_boxes.h"
 #include "tally_store.h"
+#include "terminal_text.h"
 #include "turn_folder.h"
 #include "turn_reader.h"
 #include "user_dialogs.h"
@@ -36,13 +39,35 @@ constexpr std::string_view kUsage =
     "  -e, --turn-end TEXT    the last turn to count (empty: no upper bound)\n"
     "  -o, --save FILE        write the data file when done\n"
     "  -r, --report           print the kill report to standard output\n"
-    "  -c, --csv FILE         write the tallies as a spreadsheet table (CSV, UTF-8)\n"
+    "  -c, --csv FILE         write the tallies as a spreadsheet table (CSV, UTF-8);\n"
+    "                         --csv - writes it to standard output\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
     "Each PATH is a turn page, or a folder whose .htm and .html pages are imported in\n"
     "natural name order.\n"
+    "On a terminal, control characters in names are shown (ESC as ^[) instead of being sent.\n"
     "Exit status: 0 done, 1 a page or file could not be read or written, 2 bad usage.\n";
+
+// The --csv name that stands for standard output.
+constexpr std::string_view kStandardOutputName = "-";
+
+// Writes `text` to standard output and flushes it. A write that did not arrive (a full disk, a
+// closed standard output) is said on `err`, with the reason when the failed call left one.
+bool WriteStandardOutput(std::ostream& out, std::ostream& err, std::string_view text) {
+    errno = 0;
+    out << text << std::flush;
+    if (out) {
+        return true;
+    }
+    const int error = errno;
+    err << "error: cannot write to standard output";
+    if (error != 0) {
+        err << ": " << std::generic_category().message(error);
+    }
+    err << '\n';
+    return false;
+}
 
 class PrintedDialogs : public UserDialogs {
   public:
@@ -149,8 +174,8 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
 
 class TallyRun {
   public:
-    TallyRun(const Options& options, std::ostream& out, std::ostream& err)
-        : options_(options), out_(out), err_(err), dialogs_(err) {}
+    TallyRun(const Options& options, std::ostream& out, std::ostream& err, StandardOutput outKind)
+        : options_(options), out_(out), err_(err), outKind_(outKind), dialogs_(err) {}
 
     int Run() {
         if (options_.load && !Load(*options_.load)) {
@@ -169,7 +194,9 @@ class TallyRun {
                 status_ = 1;
             }
         }
-        if (options_.csv) {
+        if (options_.csv == kStandardOutputName) {
+            Print(KillTableCsv(*store_), TextEncoding::Utf8);
+        } else if (options_.csv) {
             if (const std::string error = WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
                 !error.empty()) {
                 err_ << "error: cannot write " << *options_.csv << ": " << error << '\n';
@@ -177,12 +204,25 @@ class TallyRun {
             }
         }
         if (options_.report) {
-            out_ << KillReport(*store_) << std::flush;
+            Print(KillReport(*store_), TextEncoding::Windows1252);
         }
         return status_;
     }
 
   private:
+    void Print(std::string text, TextEncoding encoding) {
+        if (outFailed_) {
+            return;  // said once
+        }
+        if (outKind_ == StandardOutput::Terminal) {
+            text = TerminalSafeText(text, encoding);
+        }
+        if (!WriteStandardOutput(out_, err_, text)) {
+            outFailed_ = true;
+            status_ = 1;
+        }
+    }
+
     bool Load(const std::string& file) {
         const DataFileReadResult result = ReadDataFile(*store_, file);
         switch (result.outcome) {
@@ -241,14 +281,17 @@ class TallyRun {
     const Options& options_;
     std::ostream& out_;
     std::ostream& err_;
+    StandardOutput outKind_;
     PrintedDialogs dialogs_;
     std::unique_ptr<TallyStore> store_ = std::make_unique<TallyStore>();
     int status_ = 0;
+    bool outFailed_ = false;
 };
 
 }  // namespace
 
-int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+                    StandardOutput outKind) {
     const ParsedOptions parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
         err << "brennock-tally: " << parsed.error << "\n\n" << kUsage;
@@ -256,19 +299,17 @@ int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, s
     }
     const Options& options = parsed.options;
     if (options.help) {
-        out << kUsage;
-        return 0;
+        return WriteStandardOutput(out, err, kUsage) ? 0 : 1;
     }
     if (options.version) {
-        out << "brennock-tally " << BRENNOCK_VERSION << '\n';
-        return 0;
+        return WriteStandardOutput(out, err, "brennock-tally " BRENNOCK_VERSION "\n") ? 0 : 1;
     }
     if (options.paths.empty() && !options.load && !options.report && !options.save &&
         !options.csv) {
         err << kUsage;
         return 2;
     }
-    return TallyRun(options, out, err).Run();
+    return TallyRun(options, out, err, outKind).Run();
 }
 
 }  // namespace brennock

@@ -6,10 +6,15 @@
 
 namespace brennock {
 
+// Where standard output goes. A terminal is shown control characters in names instead of being
+// sent them; files and pipes get the text unchanged.
+enum class StandardOutput { FileOrPipe, Terminal };
+
 // brennock-tally: loads a data file, sets the game and party, imports pages and folders, saves
 // and reports, in that order. Messages the desktop would show in a box go to `err` as they come.
-// Answers the exit status: 0 all went well, 1 a page or file could not be read or written,
-// 2 bad usage.
-int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// Answers the exit status: 0 all went well, 1 a page or file could not be read or written
+// (standard output included), 2 bad usage.
+int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+                    StandardOutput outKind = StandardOutput::FileOrPipe);
 
 }  // namespace brennock

@@ -1,15 +1,23 @@
 #include "tally_command.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "data_file.h"
 #include "kill_report.h"
+#include "kill_table_csv.h"
 #include "temp_folder.h"
+#include "terminal_text.h"
 
 namespace brennock {
 namespace {
@@ -49,6 +57,46 @@ RunResult TallyProcess(const std::string& args, const testing::TempFolder& folde
     return {WEXITSTATUS(status), out, testing::TempFolder::Read(errFile)};
 }
 
+// Runs the built program with its standard output and error on a pseudo-terminal, as a player
+// at a console would, and answers what the terminal received.
+RunResult TallyOnTerminal(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {kTally.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    termios raw{};
+    cfmakeraw(&raw);  // the terminal passes every byte as it is
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, &raw, nullptr);
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return {-1, "", ""};
+    }
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            out.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EIO: the program has closed its side
+        }
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ""};
+}
+
 TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
     testing::TempFolder folder;
     const auto saved = folder.path() / "tally.mvk";
@@ -83,6 +131,57 @@ TEST(TallyProgram, UnreadablePagesAreNamedAndTheRestGoesOn) {
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u);
     EXPECT_NE(run.err.find("missing.htm"), std::string::npos);
     EXPECT_NE(run.out.find("Borin (3 total kills)"), std::string::npos);
+}
+
+TEST(TallyProgram, ATerminalIsShownControlCharactersInNamesInsteadOfBeingSentThem) {
+    testing::TempFolder folder;
+    // A killer whose name retitles the terminal and sends DEL and two C1 bytes.
+    const auto page =
+        folder.Write("escapes.htm", "Ev\x1b]0;x\x07il\x7f\x9b\x9dQ: killing 3 Orcs\r\n");
+
+    const RunResult piped = TallyProcess("--report " + Quoted(page), folder);
+    ASSERT_EQ(piped.status, 0);
+    EXPECT_NE(piped.out.find("Ev\x1b]0;x\x07il\x7f\x9b\x9dQ (3 total kills)\r\n"),
+              std::string::npos);
+
+    const RunResult report = TallyOnTerminal({"--report", page.string()});
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(report.out.find("Ev^[]0;x^Gil^?\\x9B\\x9DQ (3 total kills)\r\n"), std::string::npos);
+    EXPECT_EQ(report.out, TerminalSafeText(piped.out, TextEncoding::Windows1252));
+
+    // The table is UTF-8: 0x9B is a printable character there, 0x9D stays a control.
+    const RunResult table = TallyOnTerminal({"--csv", "-", page.string()});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(
+        table.out,
+        "Character,Orcs,Total\r\nEv^[]0;x^Gil^?\xE2\x80\xBA\\x9DQ,3,3\r\nParty total,3,3\r\n");
+}
+
+TEST(TallyProgram, AWriteToStandardOutputThatFailsIsAnError) {
+    testing::TempFolder folder;
+    const auto errFile = folder.path() / "stderr.txt";
+    const std::string page = Quoted(kFixtures / "turns" / "turn10.htm");
+    struct Case {
+        std::string redirect;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{">&-", "Bad file descriptor"}};
+    if (std::filesystem::exists("/dev/full")) {
+        cases.push_back({">/dev/full", "No space left on device"});
+    }
+    for (const Case& c : cases) {
+        for (const std::string& args :
+             {"--report " + page, "--csv - " + page, "--csv - --report " + page,
+              std::string("--help"), std::string("--version")}) {
+            const std::string command =
+                Quoted(kTally) + " " + args + " " + c.redirect + " 2>" + Quoted(errFile);
+            const int status = std::system(command.c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+            EXPECT_EQ(testing::TempFolder::Read(errFile),
+                      "error: cannot write to standard output: " + c.reason + "\n")
+                << command;
+        }
+    }
 }
 
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
@@ -159,6 +258,22 @@ TEST(TallyCommand, WritesTheSpreadsheetTable) {
     EXPECT_EQ(testing::TempFolder::Read(csv),
               "Character,Harpy,Swordsmen,Total\r\nJos\xC3\xA9,5,0,5\r\nBorin,0,3,3\r\n"
               "Party total,5,3,8\r\n");
+}
+
+TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {
+    const auto page = kFixtures / "turns" / "turn10.htm";
+    for (const std::initializer_list<std::string_view> args :
+         {std::initializer_list<std::string_view>{"--csv", "-", page.c_str()},
+          std::initializer_list<std::string_view>{"--csv=-", "--report", page.c_str()}}) {
+        const RunResult run = Tally(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(
+            run.out.rfind("Character,Harpy,Swordsmen,Total\r\nJos\xC3\xA9,5,0,5\r\nBorin,0,3,3\r\n"
+                          "Party total,5,3,8\r\n",
+                          0),
+            0u);
+    }
 }
 
 TEST(TallyCommand, AFailedSaveIsAnError) {
