@@ -158,6 +158,35 @@ TEST(DataFile, ANameEndingInAQuoteFromAnOlderFileKeepsTheItemsAfterIt) {
     EXPECT_EQ(store.CharacterTotal(CharacterSlot(1)), 3);
 }
 
+// Replaces the first `from` in `file`, which must be there.
+void ReplaceFirst(std::string& file, std::string_view from, std::string_view to) {
+    const auto at = file.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.replace(at, from.size(), to);
+}
+
+TEST(DataFile, QuotedItemsWithDoubledQuotesKeepTheirOwnTextWhateverFollows) {
+    // Each quoted item with a "" is followed by another one; a short and a long name, because a
+    // short text and a long one live in different places.
+    const std::string longName = "Bob\"s the long-named slayer of orcs and of wolves";
+    std::string file = ExampleFile();
+    ReplaceFirst(file, "\"Brand\"\r\n3\r\n", "\"Bob\"\"s\"\r\n\"7\"\"x\"\r\n");
+    ReplaceFirst(file, "\"\"\r\n0\r\n",
+                 "\"Bob\"\"s the long-named slayer of orcs and of wolves\"\r\n\"9\"\"" +
+                     std::string(80, 'x') + "\"\r\n");
+    ReplaceFirst(file, "20480\r\n\"\"\r\n\"wolf\"\r\n",
+                 "\"20480\"\"\"\r\n\"a\"\"b\"\r\n\"wolf\"\"s\"\r\n");
+    TallyStore store;
+    ASSERT_EQ(ReadDataFileBytes(store, file).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(store.CharacterName(CharacterSlot(1)), "Bob\"s");
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(1)), 7);
+    EXPECT_EQ(store.CharacterName(CharacterSlot(2)), longName);
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(2)), 9);
+    EXPECT_EQ(store.TurnFileSize(TurnSlot(1)), 20480);
+    EXPECT_EQ(store.TurnHash(TurnSlot(1)), "a\"b");
+    EXPECT_EQ(store.MonsterName(MonsterSlot(1)), "wolf\"s");
+}
+
 struct HeaderCase {
     const char* firstLine;
     ReadOutcome outcome;
