@@ -106,6 +106,8 @@ class ItemReader {
     [[nodiscard]] std::size_t items() const { return items_; }
     // The line on which the last item stood, from 1.
     [[nodiscard]] std::size_t itemLine() const { return itemLine_; }
+    // What follows the last item and the line end or comma that ended it.
+    [[nodiscard]] std::string_view rest() const { return bytes_.substr(pos_); }
 
   private:
     Item QuotedItem() {
@@ -216,7 +218,7 @@ class DataFileParser {
             staging_.SetTurn(TurnSlot(i), size, std::string(digest->text()));
             staging_.SetMonsterName(MonsterSlot(i), std::string(monster->text()));
         }
-        return {};
+        return NothingFollowsTheLastItem();
     }
 
   private:
@@ -260,6 +262,22 @@ class DataFileParser {
             }
         }
         return RoundHalfEven(LeadingNumber(text));
+    }
+
+    // More than blanks and line ends after the last item means that something inserted (a line,
+    // a comma, an empty line from a doubled line end) has shifted every item after it.
+    DataFileReadResult NothingFollowsTheLastItem() {
+        const std::string_view rest = items_.rest();
+        const auto lastText = rest.find_last_not_of(" \t\r\n");
+        if (lastText == std::string_view::npos) {
+            return {};
+        }
+        ItemReader extra(rest.substr(0, lastText + 1));
+        while (extra.Next()) {
+        }
+        return {ReadOutcome::FailedPartWay,
+                "the file is damaged: it holds " + std::to_string(kDataFileItems + extra.items()) +
+                    " items where " + std::to_string(kDataFileItems) + " belong"};
     }
 
     bool Fail(std::string reason) {
