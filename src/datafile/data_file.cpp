@@ -39,6 +39,24 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// One item of the file. Its text is a view into the file, or, for a quoted item with "" inside,
+// a copy with single quotes that the item holds itself: an item's text lives as long as the item
+// and the file, whatever is read after it.
+class Item {
+  public:
+    explicit Item(std::string_view inFile) : inFile_(inFile) {}
+    explicit Item(std::string unquoted) : unquoted_(std::move(unquoted)), owned_(true) {}
+
+    [[nodiscard]] std::string_view text() const {
+        return owned_ ? std::string_view(unquoted_) : inFile_;
+    }
+
+  private:
+    std::string_view inFile_;
+    std::string unquoted_;
+    bool owned_ = false;
+};
+
 // Reads the file item by item. An item ends at a line end (CR LF, CR or LF) or at a comma that is
 // not inside quotes; blanks and tabs before it are skipped. A quoted item runs to the next lone
 // quote or to the end of its line; "" inside it is one quote.
@@ -46,8 +64,8 @@ class ItemReader {
   public:
     explicit ItemReader(std::string_view bytes) : bytes_(bytes) {}
 
-    // The next item's text, or nothing when the file has no more items.
-    std::optional<std::string_view> Next() {
+    // The next item, or nothing when the file has no more items.
+    std::optional<Item> Next() {
         while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t')) {
             ++pos_;
         }
@@ -57,15 +75,20 @@ class ItemReader {
         ++items_;
         itemLine_ = line_;
         const bool quoted = bytes_[pos_] == '"';
-        const std::string_view quotedText = quoted ? QuotedText() : std::string_view{};
+        std::optional<Item> item;
+        if (quoted) {
+            item = QuotedItem();
+        }
         // Up to the end of the item: its text, or what follows the closing quote.
         const std::size_t start = pos_;
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_])) {
             ++pos_;
         }
-        const std::string_view text = quoted ? quotedText : bytes_.substr(start, pos_ - start);
+        if (!quoted) {
+            item.emplace(bytes_.substr(start, pos_ - start));
+        }
         SkipDelimiter();
-        return text;
+        return item;
     }
 
     // Takes the next item when it is a plain 0 on a line of its own, as most kill counts are.
@@ -83,9 +106,11 @@ class ItemReader {
     [[nodiscard]] std::size_t items() const { return items_; }
     // The line on which the last item stood, from 1.
     [[nodiscard]] std::size_t itemLine() const { return itemLine_; }
+    // What follows the last item and the line end or comma that ended it.
+    [[nodiscard]] std::string_view rest() const { return bytes_.substr(pos_); }
 
   private:
-    std::string_view QuotedText() {
+    Item QuotedItem() {
         ++pos_;
         const std::size_t start = pos_;
         bool doubled = false;
@@ -107,16 +132,17 @@ class ItemReader {
         }
         const std::string_view raw = bytes_.substr(start, end - start);
         if (!doubled) {
-            return raw;
+            return Item(raw);
         }
-        unquoted_.clear();
+        std::string unquoted;
+        unquoted.reserve(raw.size());
         for (std::size_t i = 0; i < raw.size(); ++i) {
-            unquoted_ += raw[i];
+            unquoted += raw[i];
             if (raw[i] == '"') {
                 ++i;  // the second quote of the pair
             }
         }
-        return unquoted_;
+        return Item(std::move(unquoted));
     }
 
     void SkipDelimiter() {
@@ -139,7 +165,6 @@ class ItemReader {
     std::size_t items_ = 0;
     std::size_t line_ = 1;
     std::size_t itemLine_ = 0;
-    std::string unquoted_;
 };
 
 class DataFileParser {
@@ -152,7 +177,8 @@ class DataFileParser {
         if (!header) {
             return {ReadOutcome::NotOpened, "the file is empty"};
         }
-        if (header->size() <= 4 || !header->starts_with("Ver:")) {
+        if (const std::string_view text = header->text();
+            text.size() <= 4 || !text.starts_with("Ver:")) {
             return {ReadOutcome::Refused, "the file does not begin with a \"Ver:\" header"};
         }
         std::int16_t game = 0;
@@ -164,12 +190,12 @@ class DataFileParser {
         staging_.SetPartyNumber(party);
         for (int c = 1; c <= kCharacterSlots; ++c) {
             const CharacterSlot slot(c);
-            std::string_view name;
+            const auto name = Text("a character name");
             std::int32_t total = 0;
-            if (!Text("a character name", name) || !Number32("a character total", total)) {
+            if (!name || !Number32("a character total", total)) {
                 return failure_;
             }
-            staging_.SetCharacterName(slot, std::string(name));
+            staging_.SetCharacterName(slot, std::string(name->text()));
             staging_.SetCharacterTotal(slot, total);
             for (int m = 1; m <= kMonsterSlots; ++m) {
                 std::int32_t kills = 0;
@@ -181,38 +207,37 @@ class DataFileParser {
         }
         for (int i = 1; i <= kMonsterSlots; ++i) {
             std::int32_t size = 0;
-            std::string_view digest;
-            std::string_view monster;
-            if (!Number32("a turn size", size) || !Text("a turn digest", digest)) {
+            if (!Number32("a turn size", size)) {
                 return failure_;
             }
-            staging_.SetTurn(TurnSlot(i), size, std::string(digest));
-            if (!Text("a monster name", monster)) {
+            const auto digest = Text("a turn digest");
+            const auto monster = digest ? Text("a monster name") : std::nullopt;
+            if (!monster) {
                 return failure_;
             }
-            staging_.SetMonsterName(MonsterSlot(i), std::string(monster));
+            staging_.SetTurn(TurnSlot(i), size, std::string(digest->text()));
+            staging_.SetMonsterName(MonsterSlot(i), std::string(monster->text()));
         }
-        return {};
+        return NothingFollowsTheLastItem();
     }
 
   private:
-    bool Text(std::string_view what, std::string_view& text) {
-        const auto item = items_.Next();
+    std::optional<Item> Text(std::string_view what) {
+        auto item = items_.Next();
         if (!item) {
-            return Fail("the file ends before " + std::string(what) + ", item " +
-                        std::to_string(items_.items() + 1) + " of " +
-                        std::to_string(kDataFileItems));
+            Fail("the file ends before " + std::string(what) + ", item " +
+                 std::to_string(items_.items() + 1) + " of " + std::to_string(kDataFileItems));
         }
-        text = *item;
-        return true;
+        return item;
     }
 
     template <typename Int>
     bool Number(std::string_view what, Int& value) {
-        std::string_view text;
-        if (!Text(what, text)) {
+        const auto item = Text(what);
+        if (!item) {
             return false;
         }
+        const std::string_view text = item->text();
         const double number = ItemNumber(text);
         if (!(number >= std::numeric_limits<Int>::min() &&
               number <= std::numeric_limits<Int>::max())) {
@@ -237,6 +262,22 @@ class DataFileParser {
             }
         }
         return RoundHalfEven(LeadingNumber(text));
+    }
+
+    // More than blanks and line ends after the last item means that something inserted (a line,
+    // a comma, an empty line from a doubled line end) has shifted every item after it.
+    DataFileReadResult NothingFollowsTheLastItem() {
+        const std::string_view rest = items_.rest();
+        const auto lastText = rest.find_last_not_of(" \t\r\n");
+        if (lastText == std::string_view::npos) {
+            return {};
+        }
+        ItemReader extra(rest.substr(0, lastText + 1));
+        while (extra.Next()) {
+        }
+        return {ReadOutcome::FailedPartWay,
+                "the file is damaged: it holds " + std::to_string(kDataFileItems + extra.items()) +
+                    " items where " + std::to_string(kDataFileItems) + " belong"};
     }
 
     bool Fail(std::string reason) {

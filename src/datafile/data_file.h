@@ -14,7 +14,8 @@ namespace brennock {
 //   "Ver: 6", GameNumber, PartyNumber;
 //   for each character slot 1..99: name, total, kills of monster slots 1..9999;
 //   for each slot 1..9999: turn size, turn digest, monster name.
-// Strings are quoted, with a quote inside written twice. Slot 0 is not stored.
+// Strings are quoted, with a quote inside written twice. Slot 0 is not stored. After the last item
+// only blanks and line ends may follow.
 inline constexpr std::size_t kDataFileItems =
     3 + kCharacterSlots * (2 + kMonsterSlots) + 3 * kMonsterSlots;
 
@@ -35,7 +36,8 @@ enum class ReadOutcome {
     ReadCompletely,  // every item was read; the store now holds the file
     NotOpened,       // the file cannot be read, or holds no item; nothing changed
     Refused,         // the first item is no "Ver:" header (early beta files); nothing changed
-    FailedPartWay,   // an item is missing or out of range; nothing changed
+    FailedPartWay,   // an item is missing or out of range, or more follows the last one (the
+                     // file is damaged); nothing changed
 };
 
 struct DataFileReadResult {

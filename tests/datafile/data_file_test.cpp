@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -158,6 +159,35 @@ TEST(DataFile, ANameEndingInAQuoteFromAnOlderFileKeepsTheItemsAfterIt) {
     EXPECT_EQ(store.CharacterTotal(CharacterSlot(1)), 3);
 }
 
+// Replaces the first `from` in `file`, which must be there.
+void ReplaceFirst(std::string& file, std::string_view from, std::string_view to) {
+    const auto at = file.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.replace(at, from.size(), to);
+}
+
+TEST(DataFile, QuotedItemsWithDoubledQuotesKeepTheirOwnTextWhateverFollows) {
+    // Each quoted item with a "" is followed by another one; a short and a long name, because a
+    // short text and a long one live in different places.
+    const std::string longName = "Bob\"s the long-named slayer of orcs and of wolves";
+    std::string file = ExampleFile();
+    ReplaceFirst(file, "\"Brand\"\r\n3\r\n", "\"Bob\"\"s\"\r\n\"7\"\"x\"\r\n");
+    ReplaceFirst(file, "\"\"\r\n0\r\n",
+                 "\"Bob\"\"s the long-named slayer of orcs and of wolves\"\r\n\"9\"\"" +
+                     std::string(80, 'x') + "\"\r\n");
+    ReplaceFirst(file, "20480\r\n\"\"\r\n\"wolf\"\r\n",
+                 "\"20480\"\"\"\r\n\"a\"\"b\"\r\n\"wolf\"\"s\"\r\n");
+    TallyStore store;
+    ASSERT_EQ(ReadDataFileBytes(store, file).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(store.CharacterName(CharacterSlot(1)), "Bob\"s");
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(1)), 7);
+    EXPECT_EQ(store.CharacterName(CharacterSlot(2)), longName);
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(2)), 9);
+    EXPECT_EQ(store.TurnFileSize(TurnSlot(1)), 20480);
+    EXPECT_EQ(store.TurnHash(TurnSlot(1)), "a\"b");
+    EXPECT_EQ(store.MonsterName(MonsterSlot(1)), "wolf\"s");
+}
+
 struct HeaderCase {
     const char* firstLine;
     ReadOutcome outcome;
@@ -206,6 +236,80 @@ TEST(DataFile, AFileThatFailsPartWayChangesNothingAndSaysWhere) {
     EXPECT_NE(outOfRange.reason.find("line 2"), std::string::npos) << outOfRange.reason;
     EXPECT_EQ(store->GameNumber(), 12);
     EXPECT_EQ(store->CharacterName(CharacterSlot(5)), "kept");
+}
+
+std::string DoubleLineEnds(std::string_view file, std::size_t fromByte) {
+    std::string out(file.substr(0, fromByte));
+    for (std::size_t i = fromByte; i < file.size(); ++i) {
+        if (file[i] == '\r') {
+            out += '\r';
+        }
+        out += file[i];
+    }
+    return out;
+}
+
+struct DamagedFile {
+    const char* what;
+    std::string bytes;
+    std::size_t items;  // that the file holds
+};
+
+void PrintTo(const DamagedFile& d, std::ostream* os) {
+    *os << d.what;
+}
+
+std::vector<DamagedFile> DamagedFileCases() {
+    const std::string good = ExampleFile();
+    const auto afterFirst = [&](std::string_view line, std::string_view inserted) {
+        std::string file = good;
+        file.insert(file.find(line) + line.size(), inserted);
+        return file;
+    };
+    const std::size_t lastTriple = good.rfind("0\r\n");
+    return {
+        {"an inserted line", afterFirst("12\r\n", "5\r\n"), kDataFileItems + 1},
+        {"an inserted blank line", afterFirst("\"Brand\"\r\n", "\r\n"), kDataFileItems + 1},
+        {"a stray comma", afterFirst("\"Brand\"", ","), kDataFileItems + 1},
+        {"a comma in a number", afterFirst("20480", ",5"), kDataFileItems + 1},
+        // A second line-end conversion puts an empty line between every CR and its CR LF.
+        {"doubled line ends", DoubleLineEnds(good, 0), 2 * kDataFileItems - 1},
+        {"doubled line ends on the last three lines", DoubleLineEnds(good, lastTriple),
+         kDataFileItems + 2},
+        {"an item after the last one", good + "\"orc\"\r\n", kDataFileItems + 1},
+        {"text after the last item on its line", good.substr(0, good.size() - 2) + ", 0\r\n",
+         kDataFileItems + 1},
+    };
+}
+
+class DamagedFiles : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedFiles, AreRefusedWithTheirItemCountAndChangeNothing) {
+    auto store = ExampleStore();
+    store->SetCharacterName(CharacterSlot(5), "kept");
+    const auto result = ReadDataFileBytes(*store, GetParam().bytes);
+    EXPECT_EQ(result.outcome, ReadOutcome::FailedPartWay);
+    EXPECT_NE(result.reason.find("damaged"), std::string::npos) << result.reason;
+    EXPECT_NE(result.reason.find(" " + std::to_string(GetParam().items) + " items"),
+              std::string::npos)
+        << result.reason;
+    EXPECT_EQ(store->CharacterName(CharacterSlot(5)), "kept");
+    EXPECT_EQ(store->GameNumber(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFiles, ::testing::ValuesIn(DamagedFileCases()));
+
+TEST(DataFile, BlanksAndLineEndsAfterTheLastItemAreNoDamage) {
+    const std::string good = ExampleFile();
+    const std::string withoutLastLineEnd = good.substr(0, good.size() - 2);
+    for (const std::string& file :
+         {good + "\r\n", good + "\r\n\r\n\r\n", good + " \t\r\n\t \n\r", good + "  ",
+          withoutLastLineEnd, withoutLastLineEnd + " \r\n", withoutLastLineEnd + "\n"}) {
+        TallyStore store;
+        ASSERT_EQ(ReadDataFileBytes(store, file).outcome, ReadOutcome::ReadCompletely)
+            << file.substr(file.size() - 12);
+        ExpectSameSlots(store, *ExampleStore());
+    }
 }
 
 TEST(DataFile, EmptyOrMissingFilesAreNotOpened) {

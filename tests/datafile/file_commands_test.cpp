@@ -167,7 +167,11 @@ TEST_F(FileCommandsTest, RefusedAndDamagedFilesChangeNothing) {
     session.DataFilePath = good;
     const auto beta = folder.Write("beta.mvk", "12\r\n34\r\n");
     const auto cut = folder.Write("cut.mvk", testing::TempFolder::Read(good).substr(0, 5000));
-    for (const auto& file : {beta, cut, folder.path() / "missing.mvk"}) {
+    // A line inserted after the game number shifts every item after it.
+    std::string shifted = testing::TempFolder::Read(good);
+    shifted.insert(shifted.find("7\r\n") + 3, "7\r\n");
+    const auto damaged = folder.Write("damaged.mvk", shifted);
+    for (const auto& file : {beta, cut, damaged, folder.path() / "missing.mvk"}) {
         desktop.dialogs.shown.clear();
         desktop.files = {file};
         LoadData(*store, session, desktop);
@@ -182,6 +186,14 @@ TEST_F(FileCommandsTest, RefusedAndDamagedFilesChangeNothing) {
     EXPECT_EQ(desktop.dialogs.shown[0].text,
               "Sorry, this data file is from early beta versions, and is no longer supported.");
     EXPECT_EQ(desktop.dialogs.shown[0].title, "Morvantis - Brennock");
+    desktop.dialogs.shown.clear();
+    desktop.files = {damaged};
+    LoadData(*store, session, desktop);
+    EXPECT_EQ(desktop.dialogs.shown[0].text,
+              "The data file " + damaged.string() +
+                  " could not be read: the file is damaged: it holds " +
+                  std::to_string(kDataFileItems + 1) + " items where " +
+                  std::to_string(kDataFileItems) + " belong\nNothing was changed.");
 
     // A later save goes to the previous data file, not to the refused one.
     SaveCommand(*store, session, desktop);
