@@ -4,77 +4,73 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
+
+#include "file_descriptor.h"
 
 namespace brennock {
 namespace {
+
+constexpr std::string_view kNotRegularFile = "Is not a regular file";
 
 std::string SystemError(int error) {
     return std::strerror(error);
 }
 
-// Closes a file descriptor on every path.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+// The reason for refusing a file of this type, or "" for a regular file.
+std::string TypeRefusal(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return {};
     }
-    [[nodiscard]] int get() const { return fd_; }
-    // Closes now, answering the error of the close itself.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int fd_;
-};
-
-}  // namespace
-
-FileBytes ReadWholeFile(const std::filesystem::path& path) {
-    FileBytes result;
-    result.error = ReadWholeFile(path, result.bytes);
-    return result;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer) {
-    buffer.clear();
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        return SystemError(errno);
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        return SystemError(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
+    if (S_ISDIR(mode)) {
         return SystemError(EISDIR);
     }
+    return std::string(kNotRegularFile);
+}
+
+std::string LargerThan(std::uint64_t maxBytes) {
+    return "Is larger than " + SizeLimitText(maxBytes);
+}
+
+// Sizes the buffer, answering false when there is no memory for it.
+bool Resize(std::string& buffer, std::size_t size) {
+    try {
+        buffer.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::string ReadOpenFile(int fd, std::uint64_t fileSize, std::string& buffer,
+                         std::uint64_t maxBytes) {
     // One read for the size the file has (one byte more to see its end at once); a file that
-    // grows meanwhile is read on to its end.
-    buffer.resize(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
+    // grows meanwhile is read on to its end, or to one byte past the limit.
+    const std::uint64_t stop = maxBytes + 1;
+    if (!Resize(buffer, static_cast<std::size_t>(std::min(fileSize + 1, stop)))) {
+        return SystemError(ENOMEM);
+    }
     std::size_t filled = 0;
     for (;;) {
         if (filled == buffer.size()) {
-            buffer.resize(filled + 65536);
+            if (filled >= stop) {
+                return LargerThan(maxBytes);
+            }
+            const std::uint64_t grown = std::min<std::uint64_t>(filled + 65536, stop);
+            if (!Resize(buffer, static_cast<std::size_t>(grown))) {
+                return SystemError(ENOMEM);
+            }
         }
-        const ssize_t got = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
+        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            buffer.clear();
-            return SystemError(error);
+            return SystemError(errno);
         }
         if (got == 0) {
             break;
@@ -83,6 +79,50 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer
     }
     buffer.resize(filled);
     return {};
+}
+
+}  // namespace
+
+FileBytes ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    FileBytes result;
+    result.error = ReadWholeFile(path, result.bytes, maxBytes);
+    return result;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer,
+                          std::uint64_t maxBytes) {
+    buffer.clear();
+    // A device or FIFO is not even opened where that can be seen beforehand: opening some has
+    // effects of their own. The check after opening is the one that counts.
+    if (struct stat before{}; ::stat(path.c_str(), &before) == 0) {
+        if (std::string refusal = TypeRefusal(before.st_mode); !refusal.empty()) {
+            return refusal;
+        }
+    }
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, forever.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        return SystemError(errno);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return SystemError(errno);
+    }
+    if (std::string refusal = TypeRefusal(info.st_mode); !refusal.empty()) {
+        return refusal;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return LargerThan(maxBytes);
+    }
+    if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0) {
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::string error =
+        ReadOpenFile(file.get(), static_cast<std::uint64_t>(info.st_size), buffer, maxBytes);
+    if (!error.empty()) {
+        std::string().swap(buffer);
+    }
+    return error;
 }
 
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -127,6 +167,19 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
         return fail(errno);
     }
     return {};
+}
+
+std::string SizeLimitText(std::uint64_t maxBytes) {
+    constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
+    constexpr std::uint64_t kGB = std::uint64_t{1} << 30;
+    // A limit of 2^31 - 1 bytes reads as 2 GB.
+    if (maxBytes + 1 >= kGB) {
+        return std::to_string((maxBytes + kGB / 2) / kGB) + " GB";
+    }
+    if (maxBytes + 1 >= kMB) {
+        return std::to_string((maxBytes + kMB / 2) / kMB) + " MB";
+    }
+    return std::to_string(maxBytes) + " bytes";
 }
 
 }  // namespace brennock
