@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "temp_folder.h"
 
@@ -31,6 +36,20 @@ class Deadline {
 
 bool Root() {
     return ::geteuid() == 0;
+}
+
+mode_t TypeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & S_IFMT;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 // The special files a player might name by mistake, or that a page might be replaced by.
@@ -132,6 +151,147 @@ TEST(ReadWholeFile, AFailedAllocationIsAReasonNotAnAbort) {
     EXPECT_NO_THROW(error = ReadWholeFile(big, std::uint64_t{2} << 30).error);
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
     EXPECT_EQ(error, "Cannot allocate memory");
+}
+
+TEST(WriteFileAtomically, ReplacesOnlyRegularFilesOrCreatesMissingOnes) {
+    TempFolder folder;
+    const Deadline deadline;
+    for (const auto& [name, path] : SpecialFiles(folder)) {
+        if (path.parent_path() != folder.path()) {
+            continue;  // never aim a save at the system's own devices
+        }
+        const mode_t before = TypeOf(path);
+        EXPECT_EQ(WriteFileAtomically(path, "new"), "Is not a regular file") << name;
+        EXPECT_EQ(TypeOf(path), before) << name;
+    }
+    EXPECT_EQ(WriteFileAtomically(folder.path(), "new"), "Is a directory");
+    EXPECT_EQ(WriteFileAtomically(folder.path() / "none" / "x", "new"),
+              "No such file or directory");
+
+    const auto created = folder.path() / "created.mvk";
+    EXPECT_EQ(WriteFileAtomically(created, "new"), "");
+    EXPECT_EQ(TempFolder::Read(created), "new");
+}
+
+TEST(WriteFileAtomically, SavesThroughLinksToTheirTargetsAndKeepsTheLinks) {
+    TempFolder folder;
+    const auto real = folder.Write("data/real.mvk", "old");
+    const auto direct = folder.path() / "direct.mvk";
+    fs::create_symlink("data/real.mvk", direct);
+    const auto chained = folder.path() / "other" / "chained.mvk";
+    fs::create_directory(chained.parent_path());
+    fs::create_symlink("../direct.mvk", chained);
+    const auto dangling = folder.path() / "dangling.mvk";
+    fs::create_symlink("data/later.mvk", dangling);
+
+    EXPECT_EQ(WriteFileAtomically(direct, "first"), "");
+    EXPECT_EQ(TempFolder::Read(real), "first");
+    EXPECT_EQ(WriteFileAtomically(chained, "second"), "");
+    EXPECT_EQ(TempFolder::Read(real), "second");
+    EXPECT_EQ(WriteFileAtomically(dangling, "third"), "");
+    EXPECT_EQ(TempFolder::Read(folder.path() / "data" / "later.mvk"), "third");
+    for (const auto& link : {direct, chained, dangling}) {
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    }
+    EXPECT_EQ(Names(folder.path() / "data"), (std::set<std::string>{"later.mvk", "real.mvk"}));
+
+    const auto loop = folder.path() / "loop.mvk";
+    fs::create_symlink("loop.mvk", loop);
+    EXPECT_EQ(WriteFileAtomically(loop, "x"), "Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(loop));
+}
+
+TEST(WriteFileAtomically, KeepsPermissionsOwnerAndGroup) {
+    TempFolder folder;
+    const auto file = folder.Write("theirs.mvk", "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (Root()) {
+        ASSERT_EQ(::chown(file.c_str(), 12345, 23456), 0);
+    }
+    ASSERT_EQ(WriteFileAtomically(file, "new"), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (Root()) {
+        EXPECT_EQ(info.st_uid, 12345u);
+        EXPECT_EQ(info.st_gid, 23456u);
+    }
+    EXPECT_EQ(TempFolder::Read(file), "new");
+}
+
+TEST(WriteFileAtomically, SavesUnderTheLongestNameTheSystemAllows) {
+    TempFolder folder;
+    const auto file = folder.path() / (std::string(251, 'n') + ".mvk");
+    for (const NewFileKind kind : {NewFileKind::Unnamed, NewFileKind::Named}) {
+        EXPECT_EQ(WriteFileAtomically(file, "kept", kind), "");
+        EXPECT_EQ(TempFolder::Read(file), "kept");
+    }
+}
+
+TEST(WriteFileAtomically, LeavesNothingBehindAndClearsWhatKilledSavesLeft) {
+    TempFolder folder;
+    const auto target = folder.path() / "x.mvk";
+    // Left by saves that were killed, today's and those of earlier versions.
+    folder.Write(".brennock-0123456789abcdef.tmp", "stale");
+    folder.Write(".x.mvk.3735928559.tmp", "stale");
+    // Not ours, or another save's that is still going on.
+    const std::set<std::string> kept = {
+        ".brennock-0123.tmp", ".brennock-0123456789ABCDEF.tmp", ".y.mvk.12.tmp", ".x.mvk.12a.tmp",
+        "notes.tmp",          ".brennock-fedcba9876543210.tmp", "x.mvk"};
+    for (const auto& name : kept) {
+        folder.Write(name, "someone's");
+    }
+    const int busy = ::open((folder.path() / ".brennock-fedcba9876543210.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    for (const NewFileKind kind : {NewFileKind::Unnamed, NewFileKind::Named}) {
+        EXPECT_EQ(WriteFileAtomically(target, "saved", kind), "");
+        EXPECT_EQ(TempFolder::Read(target), "saved");
+        EXPECT_EQ(Names(folder.path()), kept);
+    }
+    ::close(busy);
+}
+
+// Saves again and again in a child process until it is stopped by the signal; answers how the
+// child ended.
+int StopDuringSaves(const fs::path& target, const std::string& bytes, NewFileKind kind,
+                    int signal) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(30);
+        for (;;) {
+            if (!WriteFileAtomically(target, bytes, kind).empty()) {
+                ::_exit(3);
+            }
+        }
+    }
+    // Into the middle of a save: for a named new file, once it is there.
+    const auto folder = target.parent_path();
+    for (int wait = 0; wait < 20'000; ++wait) {
+        const auto names = Names(folder);
+        if (kind == NewFileKind::Named ? names.size() > 1 : wait == 50) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(WriteFileAtomically, AnInterruptedSaveLeavesNoNewFileAndAWholeTarget) {
+    TempFolder folder;
+    const std::string bytes(8 << 20, 'k');
+    const auto target = folder.Write("x.mvk", bytes);
+    for (const NewFileKind kind : {NewFileKind::Unnamed, NewFileKind::Named}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            const int status = StopDuringSaves(target, bytes, kind, signal);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"x.mvk"}));
+            EXPECT_EQ(TempFolder::Read(target), bytes);
+        }
+    }
 }
 
 }  // namespace
