@@ -317,7 +317,12 @@ std::string DataFileBytes(const TallyStore& store) {
 }
 
 std::string WriteDataFile(const TallyStore& store, const std::filesystem::path& path) {
-    return WriteFileAtomically(path, DataFileBytes(store));
+    const std::string bytes = DataFileBytes(store);
+    if (bytes.size() > kMaxDataFileBytes) {
+        return "Would be larger than " + SizeLimitText(kMaxDataFileBytes) +
+               ", the most a data file may hold";
+    }
+    return WriteFileAtomically(path, bytes);
 }
 
 DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes,
@@ -336,7 +341,7 @@ DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes) 
 }
 
 DataFileReadResult ReadDataFile(TallyStore& store, const std::filesystem::path& path) {
-    const FileBytes file = ReadWholeFile(path);
+    const FileBytes file = ReadWholeFile(path, kMaxDataFileBytes);
     if (!file.ok()) {
         return {ReadOutcome::NotOpened, file.error};
     }

@@ -21,6 +21,13 @@ inline constexpr std::size_t kDataFileItems =
 
 inline constexpr std::string_view kDataFileHeader = "Ver: 6";
 
+// The largest data file read or written. Every data file has the same number of items, so only
+// long names make one larger than its usual 3 MB: about 13 MB when every number is at its widest,
+// and the rest leaves room for names far longer than any game gives. A larger file is refused
+// before it is read; a store that would need one is not saved, so that every file saved can be
+// opened again.
+inline constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
+
 // Shown when a file does not begin with a "Ver:" header.
 inline constexpr std::string_view kRefusedDataFileMessage =
     "Sorry, this data file is from early beta versions, and is no longer supported.";
@@ -29,7 +36,7 @@ inline constexpr std::string_view kRefusedDataFileMessage =
 [[nodiscard]] std::string DataFileBytes(const TallyStore& store);
 
 // Writes the store to `path` atomically: a failed write leaves any previous file as it was.
-// Answers the reason of a failure, or "".
+// Answers the reason of a failure, or "", as WriteFileAtomically does.
 [[nodiscard]] std::string WriteDataFile(const TallyStore& store, const std::filesystem::path& path);
 
 enum class ReadOutcome {

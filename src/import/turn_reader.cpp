@@ -36,6 +36,8 @@ constexpr std::array<std::string_view, 7> kStopPhrases = {
 
 constexpr int kMaxJoinIterations = 26;
 constexpr std::size_t kKeptBufferBytes = std::size_t{8} << 20;
+// A page's length is kept as a signed 32-bit turn size.
+constexpr std::size_t kMaxPageBytes = std::numeric_limits<std::int32_t>::max();
 
 bool ContainsPhraseStartingWith(std::string_view line, std::string_view start,
                                 std::span<const std::string_view> phrases) {
@@ -126,8 +128,7 @@ class TurnPageImport {
           upperBound_(RangeBound(range.end)) {}
 
     PageOutcome Run() {
-        if (fileBytes_.size() >
-            static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        if (fileBytes_.size() > kMaxPageBytes) {
             outcome_.status = PageStatus::Unreadable;
             outcome_.error = "the page is larger than 2 GB";
             return outcome_;
@@ -336,7 +337,7 @@ PageOutcome ImportTurn(TallyStore& store, UserDialogs& dialogs, const std::files
     store.SetDataDirty(1);
     // Pages come one after another: one buffer serves them all.
     thread_local std::string bytes;
-    if (std::string error = ReadWholeFile(page, bytes); !error.empty()) {
+    if (std::string error = ReadWholeFile(page, bytes, kMaxPageBytes); !error.empty()) {
         PageOutcome outcome;
         outcome.status = PageStatus::Unreadable;
         outcome.error = std::move(error);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,10 +44,12 @@ std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
-// Runs the built program as a player's script would.
+// Runs the built program as a player's script would. A program that hangs is stopped, and its
+// status is then timeout's 124.
 RunResult TallyProcess(const std::string& args, const testing::TempFolder& folder) {
     const auto errFile = folder.path() / "stderr.txt";
-    const std::string command = Quoted(kTally) + " " + args + " 2>" + Quoted(errFile);
+    const std::string command =
+        "timeout 60 " + Quoted(kTally) + " " + args + " 2>" + Quoted(errFile);
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -182,6 +185,39 @@ TEST(TallyProgram, AWriteToStandardOutputThatFailsIsAnError) {
                 << command;
         }
     }
+}
+
+TEST(TallyProgram, SpecialFilesAreRefusedAndTheRestGoesOn) {
+    testing::TempFolder folder;
+    const auto fifo = folder.path() / "fifo.htm";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto zero = folder.path() / "zero.htm";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const RunResult pages =
+        TallyProcess(Quoted(fifo) + " " + Quoted(zero) + " /dev/urandom --report " +
+                         Quoted(kFixtures / "turns" / "turn10.htm"),
+                     folder);
+    EXPECT_EQ(pages.status, 1);
+    EXPECT_EQ(pages.err,
+              "error: " + fifo.string() + ": Is not a regular file\nerror: " + zero.string() +
+                  ": Is not a regular file\nerror: /dev/urandom: Is not a regular file\n");
+    EXPECT_NE(pages.out.find("Borin (3 total kills)"), std::string::npos);
+
+    const RunResult load = TallyProcess("--load " + Quoted(fifo) + " --report", folder);
+    EXPECT_EQ(load.status, 1);
+    EXPECT_EQ(load.err, "error: cannot load " + fifo.string() + ": Is not a regular file\n");
+
+    const auto csv = folder.path() / "fifo.csv";
+    ASSERT_EQ(::mkfifo(csv.c_str(), 0644), 0);
+    const RunResult save = TallyProcess("--save " + Quoted(fifo) + " --csv " + Quoted(csv) + " " +
+                                            Quoted(kFixtures / "turns" / "turn10.htm"),
+                                        folder);
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.err, "error: cannot save " + fifo.string() +
+                            ": Is not a regular file\nerror: cannot write " + csv.string() +
+                            ": Is not a regular file\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_fifo(csv));
 }
 
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {

@@ -1,6 +1,8 @@
 #include "file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -211,6 +213,34 @@ TEST_F(FileCommandsTest, ExitAsksOnlyWithUnsavedChanges) {
     EXPECT_EQ(desktop.dialogs.shown[0].icon, MessageIcon::Stop);
     desktop.dialogs.answers = {true};
     EXPECT_TRUE(ConfirmExit(*store, desktop));
+}
+
+// Saving, exporting and opening aimed at a FIFO neither wait on it nor replace it.
+TEST_F(FileCommandsTest, AFifoIsNeitherWaitedOnNorReplaced) {
+    const auto fifo = folder.path() / "fifo.mvk";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ::alarm(30);  // a command that waits on the FIFO ends the test program
+    EXPECT_TRUE(FileExists(fifo));
+    Tally("Brand", 3);
+    desktop.files = {fifo, fifo, fifo};
+    desktop.dialogs.answers = {true, true};
+    SaveAsCommand(*store, session, desktop);
+    ExportCsvCommand(*store, desktop);
+    LoadData(*store, session, desktop);
+    ::alarm(0);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              (std::vector<std::string>{
+                  "Are you sure you wish to over-write this file?",
+                  "The data file " + fifo.string() +
+                      " could not be saved: Is not a regular file\nThe file as it was before is "
+                      "unchanged.",
+                  "Are you sure you wish to over-write this file?",
+                  "The table " + fifo.string() + " could not be written: Is not a regular file",
+                  "The data file " + fifo.string() +
+                      " could not be read: Is not a regular file\nNothing was changed."}));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(store->DataDirty(), 1);
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Brand");
 }
 
 TEST_F(FileCommandsTest, FileExistsOnlyForReadableFiles) {

@@ -2,6 +2,8 @@
 // huge, and tables that fill up. In every case nothing already tallied may be lost.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -180,33 +182,90 @@ TEST_F(FaultTest, UnreadableOrRefusedFilesChangeNothing) {
     }
 }
 
-// Deletes the next page of a batch just before it is read.
+// Deletes the next page of a batch just before it is read, or puts a FIFO in its place.
 class VanishingDesktop : public testing::ScriptedDesktop {
   public:
     std::filesystem::path vanishing;
+    bool fifoInstead = false;
     void ShowProgress(std::size_t done, std::size_t total) override {
         ScriptedDesktop::ShowProgress(done, total);
         if (done == 1) {
             std::filesystem::remove(vanishing);
+            if (fifoInstead) {
+                EXPECT_EQ(::mkfifo(vanishing.c_str(), 0644), 0);
+            }
         }
     }
 };
 
 TEST_F(FaultTest, PagesThatVanishOrAreNoPagesLeaveTheRestOfABatchGoingOn) {
-    auto store = std::make_unique<TallyStore>();
-    VanishingDesktop vanishing;
-    folder.Write("pages/a.htm", "A: killing 1 Orc\r\n");
-    vanishing.vanishing = folder.Write("pages/b.htm", "B: killing 2 Orcs\r\n");
-    folder.Write("pages/c.htm", "");
-    std::filesystem::create_directory(folder.path() / "pages" / "d.htm");
-    folder.Write("pages/e.htm", "E: killing 3 Orcs\r\n");
-    const std::vector<std::filesystem::path> drop = {folder.path() / "pages"};
-    const ImportReport report = ImportPathsCommand(*store, vanishing, drop);
-    EXPECT_EQ(ImportSummary(report), "4 pages: 3 counted, 1 could not be read");
-    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "A");
-    EXPECT_EQ(store->CharacterName(CharacterSlot(2)), "E");
-    ASSERT_EQ(vanishing.dialogs.shown.size(), 1u);
-    EXPECT_NE(vanishing.dialogs.shown[0].text.find("b.htm"), std::string::npos);
+    for (const bool fifo : {false, true}) {
+        auto store = std::make_unique<TallyStore>();
+        VanishingDesktop vanishing;
+        vanishing.fifoInstead = fifo;
+        testing::TempFolder pages;
+        pages.Write("a.htm", "A: killing 1 Orc\r\n");
+        vanishing.vanishing = pages.Write("b.htm", "B: killing 2 Orcs\r\n");
+        pages.Write("c.htm", "");
+        std::filesystem::create_directory(pages.path() / "d.htm");
+        pages.Write("e.htm", "E: killing 3 Orcs\r\n");
+        const std::vector<std::filesystem::path> drop = {pages.path()};
+        ::alarm(30);  // a read that waits on the FIFO ends the test program
+        const ImportReport report = ImportPathsCommand(*store, vanishing, drop);
+        ::alarm(0);
+        EXPECT_EQ(ImportSummary(report), "4 pages: 3 counted, 1 could not be read");
+        EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "A");
+        EXPECT_EQ(store->CharacterName(CharacterSlot(2)), "E");
+        ASSERT_EQ(vanishing.dialogs.shown.size(), 1u);
+        EXPECT_NE(vanishing.dialogs.shown[0].text.find(
+                      (pages.path() / "b.htm").string() + ": " +
+                      (fifo ? "Is not a regular file" : "No such file or directory")),
+                  std::string::npos)
+            << vanishing.dialogs.shown[0].text;
+    }
+}
+
+// A file that takes no disk space, however large it claims to be.
+std::filesystem::path SparseFile(const testing::TempFolder& folder, std::string_view name,
+                                 std::uint64_t size) {
+    const auto path = folder.Write(name, "");
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+TEST_F(FaultTest, FilesOverTheirLimitAreRefusedBeforeTheyAreRead) {
+    const long before = PeakMegabytes();
+    auto store = SampleStore();
+    const auto page = SparseFile(folder, "huge.htm", std::uint64_t{1} << 31);
+    const PageOutcome outcome = ImportTurn(*store, desktop, page, {});
+    EXPECT_EQ(outcome.status, PageStatus::Unreadable);
+    EXPECT_EQ(outcome.error, "Is larger than 2 GB");
+
+    const auto data = SparseFile(folder, "huge.mvk", std::uint64_t{2} << 30);
+    const DataFileReadResult result = ReadDataFile(*store, data);
+    EXPECT_EQ(result.outcome, ReadOutcome::NotOpened);
+    EXPECT_EQ(result.reason, "Is larger than 64 MB");
+    store->SetDataDirty(0);
+    EXPECT_TRUE(SameTables(*store, *SampleStore()));
+    EXPECT_LT(PeakMegabytes() - before, 50);
+}
+
+TEST_F(FaultTest, EveryDataFileSavedCanBeOpenedAgain) {
+    const auto path = folder.path() / "long.mvk";
+    auto store = SampleStore();
+    // Near the limit: saved and read back.
+    store->SetCharacterName(CharacterSlot(2), std::string(kMaxDataFileBytes - (4 << 20), 'n'));
+    ASSERT_EQ(WriteDataFile(*store, path), "");
+    TallyStore reread;
+    ASSERT_EQ(ReadDataFile(reread, path).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(reread.CharacterName(CharacterSlot(2)), store->CharacterName(CharacterSlot(2)));
+
+    // Over it: not saved, and the file saved before stays.
+    store->SetCharacterName(CharacterSlot(2), std::string(kMaxDataFileBytes, 'n'));
+    EXPECT_EQ(WriteDataFile(*store, path),
+              "Would be larger than 64 MB, the most a data file may hold");
+    ASSERT_EQ(ReadDataFile(reread, path).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(reread.CharacterName(CharacterSlot(2)).size(), kMaxDataFileBytes - (4 << 20));
 }
 
 TEST_F(FaultTest, HugePagesAreReadInBoundedMemory) {
