@@ -317,7 +317,9 @@ class Save {
             // As editors do: the owner where the process may set it, else at least the group.
             if ((existing_->st_uid != ::geteuid() || existing_->st_gid != ::getegid()) &&
                 ::fchown(file_.get(), existing_->st_uid, existing_->st_gid) != 0) {
-                (void)::fchown(file_.get(), static_cast<uid_t>(-1), existing_->st_gid);
+                // Best effort: a group the process is not in stays the process's own.
+                if (::fchown(file_.get(), static_cast<uid_t>(-1), existing_->st_gid) != 0) {
+                }
             }
             ::fchmod(file_.get(), existing_->st_mode & 07777);
         }
