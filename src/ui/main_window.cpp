@@ -244,8 +244,8 @@ void MainWindow::ShowAbout() {
 
 void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {
     const bool game = box == txtGame_;
-    const std::optional<std::int16_t> number = GameOrPartyNumber(ToWindows1252(box->text()));
-    if (!number) {
+    const std::optional<GameOrPartyEntry> entry = ReadGameOrPartyBox(ToWindows1252(box->text()));
+    if (!entry) {
         // Beyond what the tallies can hold: the box goes back to the number kept.
         QApplication::beep();
         const std::int16_t kept = game ? store_->GameNumber() : store_->PartyNumber();
@@ -253,11 +253,11 @@ void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {
         return;
     }
     if (game) {
-        store_->SetGameNumber(*number);
+        store_->SetGameNumber(entry->number);
     } else {
-        store_->SetPartyNumber(*number);
+        store_->SetPartyNumber(entry->number);
     }
-    box->setText(QString::fromStdString(GameOrPartyText(*number)));
+    box->setText(QString::fromStdString(entry->text));
 }
 
 void MainWindow::ApplyTurnBox(QLineEdit* box) {

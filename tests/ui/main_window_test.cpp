@@ -156,6 +156,10 @@ struct BoxCase {
     int number;  // the game number afterwards, for txtGame
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.box << " \"" << c.typed << '"';
+}
+
 class Boxes : public MainWindowTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(Boxes, EnterJudgesWhatWasTyped) {
@@ -173,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoxCase{"txtGame", "12abc", "12", 12}, BoxCase{"txtGame", "-5", "", 0},
                       BoxCase{"txtGame", "abc", "", 0}, BoxCase{"txtGame", "3.5", "4", 4},
                       BoxCase{"txtGame", "2.5", "2", 2}, BoxCase{"txtGame", "40000", "", 0},
+                      BoxCase{"txtGame", "0.4", "0", 0}, BoxCase{"txtParty", "0.5", "0", 0},
+                      BoxCase{"txtTurnStart", "1E999", "1E999", 0},
+                      BoxCase{"txtTurnEnd", "3e9", "3000000000", 0},
                       BoxCase{"txtTurnStart", "007", "7", 0},
                       BoxCase{"txtTurnStart", "12.5", "12.5", 0},
                       BoxCase{"txtTurnEnd", "x", "", 0}));
@@ -186,6 +193,22 @@ TEST_F(MainWindowTest, LeavingABoxJudgesItLikeEnterAndTypingAloneDoesNot) {
     QApplication::processEvents();
     EXPECT_EQ(window->store().GameNumber(), 7);
     EXPECT_EQ(game->text(), "7");
+}
+
+TEST_F(MainWindowTest, ATurnBoundTooLargeForAnyTurnStaysWhenTheBoxIsLeftAgain) {
+    auto* start = Find<QLineEdit>("txtTurnStart");
+    Type(start, "1E999");
+    EXPECT_EQ(start->text(), "1E999");
+    Find<QLineEdit>("txtTurnEnd")->setFocus();
+    start->setFocus();
+    Find<QLineEdit>("txtTurnEnd")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(start->text(), "1E999");
+
+    const auto page = folder.Write("t.htm", "Turn# :3\r\nAriel: killing 2 Orcs\r\n");
+    dialogs.files = {QString::fromStdString(page.string())};
+    Trigger("mnuFileImport");
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
 }
 
 TEST_F(MainWindowTest, ListsShowTheTablesWithTheLowestSlotSelected) {
