@@ -211,6 +211,21 @@ TEST_F(MainWindowTest, ATurnBoundTooLargeForAnyTurnStaysWhenTheBoxIsLeftAgain) {
     EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
 }
 
+TEST_F(MainWindowTest, SavingATypedNameWithoutExtensionAddsTheDataFilesOwn) {
+    Tally();
+    dialogs.files = {QString::fromStdString((folder.path() / "one").string())};
+    Trigger("mnuFileSaveAs");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "one.mvk"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "one"));
+    EXPECT_EQ(window->session().DataFilePath, folder.path() / "one.mvk");
+
+    // Save As onto that file by the same typed name asks first.
+    dialogs.files = {QString::fromStdString((folder.path() / "one").string())};
+    Trigger("mnuFileSaveAs");
+    EXPECT_EQ(dialogs.shown,
+              std::vector<QString>{"Are you sure you wish to over-write this file?"});
+}
+
 TEST_F(MainWindowTest, ListsShowTheTablesWithTheLowestSlotSelected) {
     Tally();
     auto* characters = Find<QTreeWidget>("lstCharacters");
