@@ -217,8 +217,11 @@ void MainWindow::BuildControls() {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
     }
+    // The monster list follows the highlighted character however the highlight moves or goes.
+    connect(lstCharacters_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ShowSelectedCharacter(); });
     connect(lstCharacters_, &QTreeWidget::itemClicked, this,
-            [this] { ShowSelectedCharacter(true); });
+            [this] { lstMonsters_->ResetColumnWidths(); });
     connect(lstCharacters_->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortCharacters(section + 1); });
     connect(cmdClipboard_, &QPushButton::clicked, this, [this] { SendStatsToClipboard(); });
@@ -281,12 +284,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
-            if (watched == lstCharacters_) {
-                if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                    ShowSelectedCharacter(false);
-                } else if (key->key() == Qt::Key_Delete) {
-                    DeleteSelectedCharacter();
-                }
+            if (watched == lstCharacters_ && key->key() == Qt::Key_Delete) {
+                DeleteSelectedCharacter();
             } else if (watched == lstMonsters_ && key->key() == Qt::Key_Delete) {
                 DeleteSelectedMonsterKills();
             }
@@ -372,23 +371,21 @@ void MainWindow::CopySelectedRow(const KillList& list) {
 }
 
 void MainWindow::RefreshCharacterList() {
-    FillCharacterList(*lstCharacters_, *store_);
-    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
+    {
+        // The highlight comes and goes while the rows are rebuilt; show only where it ends.
+        const QSignalBlocker quiet(lstCharacters_);
+        FillCharacterList(*lstCharacters_, *store_);
+    }
+    ShowSelectedCharacter();
 }
 
 void MainWindow::RefreshMonsterList(CharacterSlot character) {
     FillMonsterList(*lstMonsters_, *store_, character);
+    shownCharacter_ = character;
 }
 
-void MainWindow::ShowSelectedCharacter(bool resetWidths) {
-    const int slot = lstCharacters_->SelectedSlot();
-    if (slot == 0) {
-        return;
-    }
-    RefreshMonsterList(CharacterSlot(slot));
-    if (resetWidths) {
-        lstMonsters_->ResetColumnWidths();
-    }
+void MainWindow::ShowSelectedCharacter() {
+    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
 }
 
 void MainWindow::DeleteSelectedCharacter() {
@@ -399,10 +396,11 @@ void MainWindow::DeleteSelectedCharacter() {
 }
 
 void MainWindow::DeleteSelectedMonsterKills() {
-    const int character = lstCharacters_->SelectedSlot();
-    const int monster = lstMonsters_->SelectedSlot();
-    if (character != 0 && monster != 0 &&
-        AskAndDeleteMonsterKills(*store_, *this, CharacterSlot(character), MonsterSlot(monster))) {
+    // The entry is one of the shown character's rows, whatever the character list does meanwhile.
+    const CharacterSlot character = shownCharacter_;
+    const MonsterSlot monster(lstMonsters_->SelectedSlot());
+    if (!character.isNone() && !monster.isNone() &&
+        AskAndDeleteMonsterKills(*store_, *this, character, monster)) {
         RefreshCharacterList();
     }
 }

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <deque>
+#include <map>
 
 #include "kill_report.h"
 #include "temp_folder.h"
@@ -256,7 +257,76 @@ TEST_F(MainWindowTest, ClickUpAndDownShowTheSelectedCharactersMonsters) {
 
     characters->setFocus();
     QTest::keyClick(characters, Qt::Key_Home);
-    EXPECT_EQ(Rows(monsters), QStringList{"Goblin"});  // Home moves without showing
+    EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));  // Home shows Ariel too
+}
+
+TEST_F(MainWindowTest, TheMonsterListFollowsTheHighlightHoweverItMoves) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    const std::vector<std::pair<Qt::Key, const char*>> moves = {
+        {Qt::Key_End, "Cara"},     {Qt::Key_Home, "Ariel"}, {Qt::Key_PageDown, "Cara"},
+        {Qt::Key_PageUp, "Ariel"}, {Qt::Key_B, "Borin"},    {Qt::Key_Up, "Ariel"}};
+    const std::map<QString, QStringList> kills = {
+        {"Ariel", {"Goblin", "Orc"}}, {"Borin", {"Orc"}}, {"Cara", {"Goblin"}}};
+    characters->setFocus();
+    for (const auto& [key, character] : moves) {
+        QTest::keyClick(characters, key);
+        EXPECT_EQ(Selected(characters), character) << key;
+        EXPECT_EQ(Rows(monsters), kills.at(character)) << key;
+    }
+}
+
+TEST_F(MainWindowTest, WithNoCharacterHighlightedTheMonsterListIsEmptyAndDeleteDoesNothing) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    // Below the last row.
+    QTest::mouseClick(characters->viewport(), Qt::LeftButton, {},
+                      QPoint(20, characters->viewport()->height() - 5));
+    EXPECT_EQ(Selected(characters), "");
+    EXPECT_EQ(Rows(monsters), QStringList{});
+    ReleaseKey(monsters, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 12);
+}
+
+TEST_F(MainWindowTest, DeleteInTheMonsterListActsOnTheKillsShown) {
+    TallyStore& store = window->store();
+    store.SetCharacterName(CharacterSlot(1), "Ariel");
+    store.SetCharacterName(CharacterSlot(2), "Borin");
+    store.SetMonsterName(MonsterSlot(1), "Goblins");
+    store.SetMonsterName(MonsterSlot(2), "Orcs");
+    ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 2));
+    ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 1));
+    ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(1), 4));
+    window->RefreshCharacterList();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    const auto click = [](QTreeWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    };
+
+    click(characters, 1);  // Borin
+    characters->setFocus();
+    QTest::keyClick(characters, Qt::Key_Home);
+    ASSERT_EQ(Selected(characters), "Ariel");
+    ASSERT_EQ(Rows(monsters), (QStringList{"Goblins", "Orcs"}));
+    click(monsters, 0);
+    const int shown = monsters->topLevelItem(0)->text(1).toInt();
+    dialogs.answers = {true};
+    ReleaseKey(monsters, Qt::Key_Delete);
+
+    EXPECT_EQ(dialogs.shown,
+              std::vector<QString>{"Really delete this characters kills for this monster?\n"
+                                   "Remember you cannot re-import turns already imported without "
+                                   "blanking all data!"});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(store.KillCount(CharacterSlot(1), MonsterSlot(1)), 0);
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(1)), 1);
+    EXPECT_EQ(store.KillCount(CharacterSlot(2), MonsterSlot(1)), 4);
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(2)), 4);
 }
 
 TEST_F(MainWindowTest, DeleteAsksAndRemovesTheRowsSlot) {
