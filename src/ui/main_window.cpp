@@ -73,6 +73,9 @@ MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFol
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildMenus();
     BuildControls();
+    // One size, the layout's, that the user cannot change.
+    ensurePolished();
+    setFixedSize(sizeHint());
     store_->SetDataDirty(0);
     setAcceptDrops(true);
     lstCharacters_->setFocus();
@@ -190,6 +193,10 @@ void MainWindow::BuildControls() {
     progress_->setObjectName(QStringLiteral("prgImport"));
     progress_->setMaximumWidth(160);
     progress_->setMaximumHeight(lblStatus_->sizeHint().height() + 4);
+    // Its room is kept while it is hidden, so that the window does not grow when it appears.
+    QSizePolicy keepRoom = progress_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepRoom);
     progress_->setVisible(false);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(lblStatus_, 1);

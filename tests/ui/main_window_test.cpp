@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,6 +211,24 @@ TEST_F(MainWindowTest, ATurnBoundTooLargeForAnyTurnStaysWhenTheBoxIsLeftAgain) {
     dialogs.files = {QString::fromStdString(page.string())};
     Trigger("mnuFileImport");
     EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
+}
+
+TEST_F(MainWindowTest, TheWindowKeepsOneSizeThatTheUserCannotChange) {
+    const QSize shown = window->size();
+    EXPECT_EQ(window->minimumSize(), shown);
+    EXPECT_EQ(window->maximumSize(), shown);
+    auto* progress = Find<QProgressBar>("prgImport");
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    const QRect listBefore = characters->geometry();
+    window->ShowProgress(1, 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(window->size(), shown);
+    EXPECT_EQ(characters->geometry(), listBefore);
+    window->ShowProgress(0, 0);
+    window->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), shown);
 }
 
 TEST_F(MainWindowTest, SavingATypedNameWithoutExtensionAddsTheDataFilesOwn) {
