@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "about_window.h"
 #include "engine_text.h"
@@ -31,6 +32,9 @@
 
 namespace brennock::ui {
 namespace {
+
+// Pixels between the main window and the About window beside it.
+constexpr int kAboutGap = 12;
 
 QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -235,21 +239,36 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::StartUp() {
-    show();
+    // The two windows side by side in the middle of the screen. The About window comes up first
+    // and never takes the focus, so that keys go to this window, to the character list, at once.
+    CreateAbout();
+    const QRect area = screen()->availableGeometry();
+    const int pairWidth = frameGeometry().width() + kAboutGap + about_->frameGeometry().width();
+    const int pairHeight = std::max(frameGeometry().height(), about_->frameGeometry().height());
+    move(area.left() + std::max(0, (area.width() - pairWidth) / 2),
+         area.top() + std::max(0, (area.height() - pairHeight) / 2));
     ShowAbout();
+    show();
+    activateWindow();
+}
+
+void MainWindow::CreateAbout() {
+    about_ = new AboutWindow(programFolder_, this);
+    about_->setWindowIcon(windowIcon());
+    about_->setAttribute(Qt::WA_ShowWithoutActivating);
+    about_->adjustSize();
 }
 
 void MainWindow::ShowAbout() {
     if (about_ == nullptr) {
-        about_ = new AboutWindow(programFolder_, this);
-        about_->setWindowIcon(windowIcon());
-        about_->adjustSize();
+        CreateAbout();
+    }
+    if (!about_->isVisible()) {
         const QRect frame = frameGeometry();
-        about_->move(frame.right() + 12, frame.top());
+        about_->move(frame.right() + kAboutGap, frame.top());
     }
     about_->show();
     about_->raise();
-    about_->activateWindow();
 }
 
 void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {

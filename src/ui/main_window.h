@@ -75,6 +75,7 @@ class MainWindow : public QMainWindow, public Desktop {
   private:
     void BuildMenus();
     void BuildControls();
+    void CreateAbout();
     void ApplyGameOrPartyBox(QLineEdit* box);
     void ApplyTurnBox(QLineEdit* box);
     // Fills the monster list for the highlighted character; empties it when none is.

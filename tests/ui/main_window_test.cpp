@@ -559,6 +559,35 @@ TEST_F(MainWindowTest, ExportsTheSpreadsheetTable) {
               "Party total,103,14,117\r\n");
 }
 
+// Starting the program: the About window comes up beside the main window, which keeps the
+// keyboard, on the character list.
+TEST(MainWindowStartUp, TheAboutWindowComesUpBesideWithoutTakingTheFocus) {
+    testing::TempFolder folder;
+    ScriptedModalDialogs::Shared dialogs;
+    MainWindow window(std::make_unique<ScriptedModalDialogs>(dialogs),
+                      QString::fromStdString(folder.path().string()));
+    window.StartUp();
+    for (int round = 0; round < 20; ++round) {
+        QApplication::processEvents();
+    }
+    AboutWindow* about = window.aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(about->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), window.findChild<QWidget*>("lstCharacters"));
+    EXPECT_GT(about->frameGeometry().left(), window.frameGeometry().right());
+    EXPECT_EQ(about->frameGeometry().top(), window.frameGeometry().top());
+
+    // Help > About while it is open brings the same window forward and leaves the focus alone.
+    window.findChild<QAction*>("mnuHelpAbout")->trigger();
+    for (int round = 0; round < 20; ++round) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.aboutWindow(), about);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+}
+
 }  // namespace
 }  // namespace brennock::ui
 
