@@ -231,6 +231,19 @@ TEST_F(MainWindowTest, TheWindowKeepsOneSizeThatTheUserCannotChange) {
     EXPECT_EQ(window->size(), shown);
 }
 
+TEST_F(MainWindowTest, TheWindowsCarryTheProgramsIconAndTheBuiltInPicture) {
+    EXPECT_FALSE(window->windowIcon().pixmap(16).isNull());
+    EXPECT_FALSE(window->windowIcon().pixmap(48).isNull());
+    window->ShowAbout();
+    AboutWindow* about = window->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->showsBuiltInPicture());
+    EXPECT_FALSE(about->windowIcon().pixmap(32).isNull());
+    auto* picture = about->findChild<QLabel*>("Picture1");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(400, 300));
+}
+
 TEST_F(MainWindowTest, SavingATypedNameWithoutExtensionAddsTheDataFilesOwn) {
     Tally();
     dialogs.files = {QString::fromStdString((folder.path() / "one").string())};
