@@ -184,9 +184,53 @@ std::string ShortestDecimal(double value) {
     if (value == 0) {
         return "0";
     }
+    if (std::isinf(value)) {
+        return value > 0 ? "1E999" : "-1E999";
+    }
+    if (std::isnan(value)) {
+        return "nan";  // no reading of a text gives it
+    }
+    // The shortest digits come in scientific form, d.ddde+x; write them out in full around the
+    // decimal point instead.
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific);
+    const std::string_view scientific(buffer.data(),
+                                      static_cast<std::size_t>(result.ptr - buffer.data()));
+    const auto e = scientific.find('e');
+    std::string_view mantissa = scientific.substr(0, e);
+    std::string text;
+    if (mantissa.front() == '-') {
+        text += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits(1, mantissa.front());
+    if (mantissa.size() > 2) {
+        digits.append(mantissa.substr(2));  // after the point
+    }
+    int exponent = 0;
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+') {
+        exponentText.remove_prefix(1);
+    }
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    const long long wholeDigits = static_cast<long long>(exponent) + 1;
+    const auto count = static_cast<long long>(digits.size());
+    if (wholeDigits >= count) {
+        text += digits;
+        text.append(static_cast<std::size_t>(wholeDigits - count), '0');
+    } else if (wholeDigits <= 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-wholeDigits), '0');
+        text += digits;
+    } else {
+        const auto split = static_cast<std::size_t>(wholeDigits);
+        text.append(digits, 0, split);
+        text += '.';
+        text.append(digits, split);
+    }
+    return text;
 }
 
 std::size_t FirstDigitPosition(std::string_view text) {

@@ -16,7 +16,8 @@ namespace brennock {
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 [[nodiscard]] double RoundHalfEven(double value);
 
-// The shortest decimal text that reads back as the same value: 13, 12.5, 0.
+// The shortest decimal text that reads back as the same value, written in full without an
+// exponent: 13, 12.5, 3000000000, 0.0001, 0. Infinity, beyond every written number, is 1E999.
 [[nodiscard]] std::string ShortestDecimal(double value);
 
 // 1-based position of the first digit 0 to 9 in the text; 0 when there is none.

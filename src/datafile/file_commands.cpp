@@ -63,9 +63,14 @@ void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
 bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
     std::filesystem::path target = session.DataFilePath;
     if (session.AskForFileName || target.empty()) {
-        const auto chosen = desktop.ChooseFileToSave(DataFileDialog("Save Data File As..."));
+        auto chosen = desktop.ChooseFileToSave(DataFileDialog("Save Data File As..."));
         if (!chosen) {
             return false;
+        }
+        // A name typed without an extension gets the data files' own, so that the Open dialog,
+        // which shows only those, finds the file again.
+        if (!chosen->has_extension()) {
+            *chosen += ".mvk";
         }
         if (!MayReplace(*chosen, desktop)) {
             return false;

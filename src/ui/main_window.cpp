@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "about_window.h"
 #include "engine_text.h"
@@ -31,6 +32,9 @@
 
 namespace brennock::ui {
 namespace {
+
+// Pixels between the main window and the About window beside it.
+constexpr int kAboutGap = 12;
 
 QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -73,6 +77,9 @@ MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFol
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildMenus();
     BuildControls();
+    // One size, the layout's, that the user cannot change.
+    ensurePolished();
+    setFixedSize(sizeHint());
     store_->SetDataDirty(0);
     setAcceptDrops(true);
     lstCharacters_->setFocus();
@@ -190,6 +197,10 @@ void MainWindow::BuildControls() {
     progress_->setObjectName(QStringLiteral("prgImport"));
     progress_->setMaximumWidth(160);
     progress_->setMaximumHeight(lblStatus_->sizeHint().height() + 4);
+    // Its room is kept while it is hidden, so that the window does not grow when it appears.
+    QSizePolicy keepRoom = progress_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepRoom);
     progress_->setVisible(false);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(lblStatus_, 1);
@@ -217,35 +228,53 @@ void MainWindow::BuildControls() {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
     }
+    // The monster list follows the highlighted character however the highlight moves or goes.
+    connect(lstCharacters_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ShowSelectedCharacter(); });
     connect(lstCharacters_, &QTreeWidget::itemClicked, this,
-            [this] { ShowSelectedCharacter(true); });
+            [this] { lstMonsters_->ResetColumnWidths(); });
     connect(lstCharacters_->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortCharacters(section + 1); });
     connect(cmdClipboard_, &QPushButton::clicked, this, [this] { SendStatsToClipboard(); });
 }
 
 void MainWindow::StartUp() {
-    show();
+    // The two windows side by side in the middle of the screen. The About window comes up first
+    // and never takes the focus, so that keys go to this window, to the character list, at once.
+    CreateAbout();
+    const QRect area = screen()->availableGeometry();
+    const int pairWidth = frameGeometry().width() + kAboutGap + about_->frameGeometry().width();
+    const int pairHeight = std::max(frameGeometry().height(), about_->frameGeometry().height());
+    move(area.left() + std::max(0, (area.width() - pairWidth) / 2),
+         area.top() + std::max(0, (area.height() - pairHeight) / 2));
     ShowAbout();
+    show();
+    activateWindow();
+}
+
+void MainWindow::CreateAbout() {
+    about_ = new AboutWindow(programFolder_, this);
+    about_->setWindowIcon(windowIcon());
+    about_->setAttribute(Qt::WA_ShowWithoutActivating);
+    about_->adjustSize();
 }
 
 void MainWindow::ShowAbout() {
     if (about_ == nullptr) {
-        about_ = new AboutWindow(programFolder_, this);
-        about_->setWindowIcon(windowIcon());
-        about_->adjustSize();
+        CreateAbout();
+    }
+    if (!about_->isVisible()) {
         const QRect frame = frameGeometry();
-        about_->move(frame.right() + 12, frame.top());
+        about_->move(frame.right() + kAboutGap, frame.top());
     }
     about_->show();
     about_->raise();
-    about_->activateWindow();
 }
 
 void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {
     const bool game = box == txtGame_;
-    const std::optional<std::int16_t> number = GameOrPartyNumber(ToWindows1252(box->text()));
-    if (!number) {
+    const std::optional<GameOrPartyEntry> entry = ReadGameOrPartyBox(ToWindows1252(box->text()));
+    if (!entry) {
         // Beyond what the tallies can hold: the box goes back to the number kept.
         QApplication::beep();
         const std::int16_t kept = game ? store_->GameNumber() : store_->PartyNumber();
@@ -253,11 +282,11 @@ void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {
         return;
     }
     if (game) {
-        store_->SetGameNumber(*number);
+        store_->SetGameNumber(entry->number);
     } else {
-        store_->SetPartyNumber(*number);
+        store_->SetPartyNumber(entry->number);
     }
-    box->setText(QString::fromStdString(GameOrPartyText(*number)));
+    box->setText(QString::fromStdString(entry->text));
 }
 
 void MainWindow::ApplyTurnBox(QLineEdit* box) {
@@ -281,12 +310,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {
-            if (watched == lstCharacters_) {
-                if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                    ShowSelectedCharacter(false);
-                } else if (key->key() == Qt::Key_Delete) {
-                    DeleteSelectedCharacter();
-                }
+            if (watched == lstCharacters_ && key->key() == Qt::Key_Delete) {
+                DeleteSelectedCharacter();
             } else if (watched == lstMonsters_ && key->key() == Qt::Key_Delete) {
                 DeleteSelectedMonsterKills();
             }
@@ -372,23 +397,21 @@ void MainWindow::CopySelectedRow(const KillList& list) {
 }
 
 void MainWindow::RefreshCharacterList() {
-    FillCharacterList(*lstCharacters_, *store_);
-    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
+    {
+        // The highlight comes and goes while the rows are rebuilt; show only where it ends.
+        const QSignalBlocker quiet(lstCharacters_);
+        FillCharacterList(*lstCharacters_, *store_);
+    }
+    ShowSelectedCharacter();
 }
 
 void MainWindow::RefreshMonsterList(CharacterSlot character) {
     FillMonsterList(*lstMonsters_, *store_, character);
+    shownCharacter_ = character;
 }
 
-void MainWindow::ShowSelectedCharacter(bool resetWidths) {
-    const int slot = lstCharacters_->SelectedSlot();
-    if (slot == 0) {
-        return;
-    }
-    RefreshMonsterList(CharacterSlot(slot));
-    if (resetWidths) {
-        lstMonsters_->ResetColumnWidths();
-    }
+void MainWindow::ShowSelectedCharacter() {
+    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
 }
 
 void MainWindow::DeleteSelectedCharacter() {
@@ -399,10 +422,11 @@ void MainWindow::DeleteSelectedCharacter() {
 }
 
 void MainWindow::DeleteSelectedMonsterKills() {
-    const int character = lstCharacters_->SelectedSlot();
-    const int monster = lstMonsters_->SelectedSlot();
-    if (character != 0 && monster != 0 &&
-        AskAndDeleteMonsterKills(*store_, *this, CharacterSlot(character), MonsterSlot(monster))) {
+    // The entry is one of the shown character's rows, whatever the character list does meanwhile.
+    const CharacterSlot character = shownCharacter_;
+    const MonsterSlot monster(lstMonsters_->SelectedSlot());
+    if (!character.isNone() && !monster.isNone() &&
+        AskAndDeleteMonsterKills(*store_, *this, character, monster)) {
         RefreshCharacterList();
     }
 }

@@ -75,9 +75,11 @@ class MainWindow : public QMainWindow, public Desktop {
   private:
     void BuildMenus();
     void BuildControls();
+    void CreateAbout();
     void ApplyGameOrPartyBox(QLineEdit* box);
     void ApplyTurnBox(QLineEdit* box);
-    void ShowSelectedCharacter(bool resetWidths);
+    // Fills the monster list for the highlighted character; empties it when none is.
+    void ShowSelectedCharacter();
     void DeleteSelectedCharacter();
     void DeleteSelectedMonsterKills();
     void SortCharacters(int column);
@@ -91,6 +93,7 @@ class MainWindow : public QMainWindow, public Desktop {
     std::array<bool, 2> SortAscending_{false, false};
     int busyDepth_ = 0;
     std::optional<ImportReport> lastImport_;
+    CharacterSlot shownCharacter_;  // whose kills the monster list shows
 
     QLineEdit* txtGame_ = nullptr;
     QLineEdit* txtParty_ = nullptr;

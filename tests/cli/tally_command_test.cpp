@@ -312,6 +312,15 @@ TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {
     }
 }
 
+TEST(TallyCommand, SaveWritesExactlyTheNameGiven) {
+    testing::TempFolder folder;
+    const auto save = folder.path() / "one";
+    const RunResult run = Tally({"--save", save.c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(save));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "one.mvk"));
+}
+
 TEST(TallyCommand, AFailedSaveIsAnError) {
     testing::TempFolder folder;
     const auto save = folder.path() / "missing" / "out.mvk";

@@ -67,6 +67,43 @@ TEST(TextRules, ShortestDecimal) {
     EXPECT_EQ(ShortestDecimal(-3), "-3");
 }
 
+TEST(TextRules, ShortestDecimalWritesNumbersInFull) {
+    EXPECT_EQ(ShortestDecimal(3e9), "3000000000");
+    EXPECT_EQ(ShortestDecimal(-3e9), "-3000000000");
+    EXPECT_EQ(ShortestDecimal(99999999999), "99999999999");
+    EXPECT_EQ(ShortestDecimal(1e22), "10000000000000000000000");
+    EXPECT_EQ(ShortestDecimal(1234.5678), "1234.5678");
+    EXPECT_EQ(ShortestDecimal(0.5), "0.5");
+    EXPECT_EQ(ShortestDecimal(0.0001), "0.0001");
+    EXPECT_EQ(ShortestDecimal(-1.25e-7), "-0.000000125");
+    EXPECT_EQ(ShortestDecimal(std::numeric_limits<double>::infinity()), "1E999");
+    EXPECT_EQ(ShortestDecimal(-std::numeric_limits<double>::infinity()), "-1E999");
+}
+
+TEST(TextRules, ShortestDecimalReadsBackAsTheSameNumber) {
+    const double values[] = {1,
+                             0.1,
+                             1.0 / 3,
+                             2.5e-8,
+                             123456789.125,
+                             9007199254740993.0,
+                             1e23,
+                             1e300,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::infinity()};
+    for (const double value : values) {
+        for (const double number : {value, -value}) {
+            const std::string text = ShortestDecimal(number);
+            EXPECT_EQ(LeadingNumber(text), number) << text;
+            if (std::isfinite(number)) {
+                EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+            }
+        }
+    }
+}
+
 TEST(TextRules, FirstDigitPosition) {
     EXPECT_EQ(FirstDigitPosition("X 1 Y"), 3u);
     EXPECT_EQ(FirstDigitPosition("7"), 1u);

@@ -104,6 +104,40 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksAndNoChangesNothing) {
     EXPECT_NE(testing::TempFolder::Read(existing), before);
 }
 
+TEST_F(FileCommandsTest, ANameTypedWithoutExtensionIsSavedAsADataFile) {
+    Tally("Brand", 3);
+    desktop.files = {folder.path() / "one"};
+    SaveCommand(*store, session, desktop);
+    EXPECT_EQ(session.DataFilePath, folder.path() / "one.mvk");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "one.mvk"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "one"));
+    EXPECT_TRUE(desktop.dialogs.shown.empty());
+
+    // Another extension is the user's choice and stays.
+    desktop.files = {folder.path() / "two.tally"};
+    SaveAsCommand(*store, session, desktop);
+    EXPECT_EQ(session.DataFilePath, folder.path() / "two.tally");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "two.tally"));
+}
+
+TEST_F(FileCommandsTest, TheOverwriteQuestionConcernsTheNameWithItsExtension) {
+    Tally("Brand", 3);
+    folder.Write("plain", "not a data file");
+    desktop.files = {folder.path() / "plain"};
+    SaveAsCommand(*store, session, desktop);  // plain.mvk does not exist: nothing to ask
+    EXPECT_TRUE(desktop.dialogs.shown.empty());
+    EXPECT_EQ(testing::TempFolder::Read(folder.path() / "plain"), "not a data file");
+
+    const auto existing = SavedFile("old.mvk", "Old");
+    const std::string before = testing::TempFolder::Read(existing);
+    desktop.files = {folder.path() / "old"};
+    SaveAsCommand(*store, session, desktop);  // answered No
+    EXPECT_EQ(desktop.dialogs.texts(),
+              std::vector<std::string>{"Are you sure you wish to over-write this file?"});
+    EXPECT_EQ(testing::TempFolder::Read(existing), before);
+    EXPECT_EQ(session.DataFilePath, folder.path() / "plain.mvk");
+}
+
 TEST_F(FileCommandsTest, ACancelledSaveDialogChangesNothing) {
     Tally("Brand", 3);
     desktop.files = {std::nullopt};

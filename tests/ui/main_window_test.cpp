@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <deque>
+#include <map>
 
 #include "kill_report.h"
 #include "temp_folder.h"
@@ -156,6 +158,10 @@ struct BoxCase {
     int number;  // the game number afterwards, for txtGame
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.box << " \"" << c.typed << '"';
+}
+
 class Boxes : public MainWindowTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(Boxes, EnterJudgesWhatWasTyped) {
@@ -173,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoxCase{"txtGame", "12abc", "12", 12}, BoxCase{"txtGame", "-5", "", 0},
                       BoxCase{"txtGame", "abc", "", 0}, BoxCase{"txtGame", "3.5", "4", 4},
                       BoxCase{"txtGame", "2.5", "2", 2}, BoxCase{"txtGame", "40000", "", 0},
+                      BoxCase{"txtGame", "0.4", "0", 0}, BoxCase{"txtParty", "0.5", "0", 0},
+                      BoxCase{"txtTurnStart", "1E999", "1E999", 0},
+                      BoxCase{"txtTurnEnd", "3e9", "3000000000", 0},
                       BoxCase{"txtTurnStart", "007", "7", 0},
                       BoxCase{"txtTurnStart", "12.5", "12.5", 0},
                       BoxCase{"txtTurnEnd", "x", "", 0}));
@@ -186,6 +195,68 @@ TEST_F(MainWindowTest, LeavingABoxJudgesItLikeEnterAndTypingAloneDoesNot) {
     QApplication::processEvents();
     EXPECT_EQ(window->store().GameNumber(), 7);
     EXPECT_EQ(game->text(), "7");
+}
+
+TEST_F(MainWindowTest, ATurnBoundTooLargeForAnyTurnStaysWhenTheBoxIsLeftAgain) {
+    auto* start = Find<QLineEdit>("txtTurnStart");
+    Type(start, "1E999");
+    EXPECT_EQ(start->text(), "1E999");
+    Find<QLineEdit>("txtTurnEnd")->setFocus();
+    start->setFocus();
+    Find<QLineEdit>("txtTurnEnd")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(start->text(), "1E999");
+
+    const auto page = folder.Write("t.htm", "Turn# :3\r\nAriel: killing 2 Orcs\r\n");
+    dialogs.files = {QString::fromStdString(page.string())};
+    Trigger("mnuFileImport");
+    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
+}
+
+TEST_F(MainWindowTest, TheWindowKeepsOneSizeThatTheUserCannotChange) {
+    const QSize shown = window->size();
+    EXPECT_EQ(window->minimumSize(), shown);
+    EXPECT_EQ(window->maximumSize(), shown);
+    auto* progress = Find<QProgressBar>("prgImport");
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    const QRect listBefore = characters->geometry();
+    window->ShowProgress(1, 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(window->size(), shown);
+    EXPECT_EQ(characters->geometry(), listBefore);
+    window->ShowProgress(0, 0);
+    window->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), shown);
+}
+
+TEST_F(MainWindowTest, TheWindowsCarryTheProgramsIconAndTheBuiltInPicture) {
+    EXPECT_FALSE(window->windowIcon().pixmap(16).isNull());
+    EXPECT_FALSE(window->windowIcon().pixmap(48).isNull());
+    window->ShowAbout();
+    AboutWindow* about = window->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->showsBuiltInPicture());
+    EXPECT_FALSE(about->windowIcon().pixmap(32).isNull());
+    auto* picture = about->findChild<QLabel*>("Picture1");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(400, 300));
+}
+
+TEST_F(MainWindowTest, SavingATypedNameWithoutExtensionAddsTheDataFilesOwn) {
+    Tally();
+    dialogs.files = {QString::fromStdString((folder.path() / "one").string())};
+    Trigger("mnuFileSaveAs");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "one.mvk"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "one"));
+    EXPECT_EQ(window->session().DataFilePath, folder.path() / "one.mvk");
+
+    // Save As onto that file by the same typed name asks first.
+    dialogs.files = {QString::fromStdString((folder.path() / "one").string())};
+    Trigger("mnuFileSaveAs");
+    EXPECT_EQ(dialogs.shown,
+              std::vector<QString>{"Are you sure you wish to over-write this file?"});
 }
 
 TEST_F(MainWindowTest, ListsShowTheTablesWithTheLowestSlotSelected) {
@@ -218,7 +289,76 @@ TEST_F(MainWindowTest, ClickUpAndDownShowTheSelectedCharactersMonsters) {
 
     characters->setFocus();
     QTest::keyClick(characters, Qt::Key_Home);
-    EXPECT_EQ(Rows(monsters), QStringList{"Goblin"});  // Home moves without showing
+    EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));  // Home shows Ariel too
+}
+
+TEST_F(MainWindowTest, TheMonsterListFollowsTheHighlightHoweverItMoves) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    const std::vector<std::pair<Qt::Key, const char*>> moves = {
+        {Qt::Key_End, "Cara"},     {Qt::Key_Home, "Ariel"}, {Qt::Key_PageDown, "Cara"},
+        {Qt::Key_PageUp, "Ariel"}, {Qt::Key_B, "Borin"},    {Qt::Key_Up, "Ariel"}};
+    const std::map<QString, QStringList> kills = {
+        {"Ariel", {"Goblin", "Orc"}}, {"Borin", {"Orc"}}, {"Cara", {"Goblin"}}};
+    characters->setFocus();
+    for (const auto& [key, character] : moves) {
+        QTest::keyClick(characters, key);
+        EXPECT_EQ(Selected(characters), character) << key;
+        EXPECT_EQ(Rows(monsters), kills.at(character)) << key;
+    }
+}
+
+TEST_F(MainWindowTest, WithNoCharacterHighlightedTheMonsterListIsEmptyAndDeleteDoesNothing) {
+    Tally();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    // Below the last row.
+    QTest::mouseClick(characters->viewport(), Qt::LeftButton, {},
+                      QPoint(20, characters->viewport()->height() - 5));
+    EXPECT_EQ(Selected(characters), "");
+    EXPECT_EQ(Rows(monsters), QStringList{});
+    ReleaseKey(monsters, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 12);
+}
+
+TEST_F(MainWindowTest, DeleteInTheMonsterListActsOnTheKillsShown) {
+    TallyStore& store = window->store();
+    store.SetCharacterName(CharacterSlot(1), "Ariel");
+    store.SetCharacterName(CharacterSlot(2), "Borin");
+    store.SetMonsterName(MonsterSlot(1), "Goblins");
+    store.SetMonsterName(MonsterSlot(2), "Orcs");
+    ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 2));
+    ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 1));
+    ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(1), 4));
+    window->RefreshCharacterList();
+    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    const auto click = [](QTreeWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    };
+
+    click(characters, 1);  // Borin
+    characters->setFocus();
+    QTest::keyClick(characters, Qt::Key_Home);
+    ASSERT_EQ(Selected(characters), "Ariel");
+    ASSERT_EQ(Rows(monsters), (QStringList{"Goblins", "Orcs"}));
+    click(monsters, 0);
+    const int shown = monsters->topLevelItem(0)->text(1).toInt();
+    dialogs.answers = {true};
+    ReleaseKey(monsters, Qt::Key_Delete);
+
+    EXPECT_EQ(dialogs.shown,
+              std::vector<QString>{"Really delete this characters kills for this monster?\n"
+                                   "Remember you cannot re-import turns already imported without "
+                                   "blanking all data!"});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(store.KillCount(CharacterSlot(1), MonsterSlot(1)), 0);
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(1)), 1);
+    EXPECT_EQ(store.KillCount(CharacterSlot(2), MonsterSlot(1)), 4);
+    EXPECT_EQ(store.CharacterTotal(CharacterSlot(2)), 4);
 }
 
 TEST_F(MainWindowTest, DeleteAsksAndRemovesTheRowsSlot) {
@@ -430,6 +570,35 @@ TEST_F(MainWindowTest, ExportsTheSpreadsheetTable) {
     EXPECT_EQ(testing::TempFolder::Read(csv),
               "Character,Goblin,Orc,Total\r\nAriel,3,9,12\r\nBorin,0,5,5\r\nCara,100,0,100\r\n"
               "Party total,103,14,117\r\n");
+}
+
+// Starting the program: the About window comes up beside the main window, which keeps the
+// keyboard, on the character list.
+TEST(MainWindowStartUp, TheAboutWindowComesUpBesideWithoutTakingTheFocus) {
+    testing::TempFolder folder;
+    ScriptedModalDialogs::Shared dialogs;
+    MainWindow window(std::make_unique<ScriptedModalDialogs>(dialogs),
+                      QString::fromStdString(folder.path().string()));
+    window.StartUp();
+    for (int round = 0; round < 20; ++round) {
+        QApplication::processEvents();
+    }
+    AboutWindow* about = window.aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(about->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), window.findChild<QWidget*>("lstCharacters"));
+    EXPECT_GT(about->frameGeometry().left(), window.frameGeometry().right());
+    EXPECT_EQ(about->frameGeometry().top(), window.frameGeometry().top());
+
+    // Help > About while it is open brings the same window forward and leaves the focus alone.
+    window.findChild<QAction*>("mnuHelpAbout")->trigger();
+    for (int round = 0; round < 20; ++round) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.aboutWindow(), about);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
 }
 
 }  // namespace
