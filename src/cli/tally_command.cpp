@@ -8,6 +8,7 @@
 
 #include "data_file.h"
 #include "file_io.h"
+#include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
 #include "number_boxes.h"
@@ -232,11 +233,24 @@ class TallyRun {
     void ImportPage(const std::filesystem::path& page) {
         const PageOutcome outcome =
             ImportTurn(*store_, dialogs_, page, {options_.turnStart, options_.turnEnd});
-        if (outcome.status == PageStatus::Unreadable) {
-            err_ << "error: " << page.string() << ": " << outcome.error << '\n';
+        if (const auto error = PageError(outcome)) {
+            err_ << "error: " << page.string() << ": " << *error << '\n';
             status_ = 1;
         }
     }
+
+    // Why a page makes the run fail, for the pages that do.
+    static std::optional<std::string> PageError(const PageOutcome& outcome) {
+        switch (outcome.status) {
+            case PageStatus::Unreadable:
+                return outcome.error;
+            case PageStatus::PartyLineOutOfRange:
+                return OutcomeText(outcome);
+            default:
+                return std::nullopt;
+        }
+    }
+
 
     const Options& options_;
     std::ostream& out_;

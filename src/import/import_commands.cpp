@@ -34,27 +34,38 @@ void AddFolder(const std::filesystem::path& folder, std::vector<std::filesystem:
     pages.insert(pages.end(), listing.pages.begin(), listing.pages.end());
 }
 
-// Tells of every page that could not be read, in one message.
-void ReportUnreadable(const ImportReport& report, Desktop& desktop) {
-    std::string unreadable;
+// The pages of one outcome, each with why: "This turn page could not be read:\nPATH: WHY\n".
+std::string PagesTold(const ImportReport& report, PageStatus status, std::string_view one,
+                      std::string_view many) {
+    std::string lines;
     std::size_t count = 0;
     for (const ImportedPage& page : report.pages) {
-        if (page.outcome.status == PageStatus::Unreadable) {
-            unreadable += page.page.string() + ": " + page.outcome.error + "\n";
+        if (page.outcome.status == status) {
+            const std::string why =
+                status == PageStatus::Unreadable ? page.outcome.error : OutcomeText(page.outcome);
+            lines += page.page.string() + ": " + why + "\n";
             ++count;
         }
     }
-    if (count == 0 && report.folderError.empty()) {
-        return;
+    if (count == 0) {
+        return {};
     }
+    return std::string(count == 1 ? one : many) + "\n" + lines;
+}
+
+// Tells of every page that could not be read or whose party line could not be taken, in one
+// message.
+void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
     std::string text;
     if (!report.folderError.empty()) {
         text += "The folder could not be read:\n" + report.folderError;
     }
-    if (count > 0) {
-        text += count == 1 ? "This turn page could not be read:\n"
-                           : "These turn pages could not be read:\n";
-        text += unreadable;
+    text += PagesTold(report, PageStatus::Unreadable,
+                      "This turn page could not be read:", "These turn pages could not be read:");
+    text += PagesTold(report, PageStatus::PartyLineOutOfRange,
+                      "This turn page was refused:", "These turn pages were refused:");
+    if (text.empty()) {
+        return;
     }
     text.pop_back();
     desktop.Notify(text);
@@ -74,7 +85,7 @@ ImportReport ImportPages(TallyStore& store, Desktop& desktop,
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
     }
-    ReportUnreadable(report, desktop);
+    ReportPageErrors(report, desktop);
     return report;
 }
 
@@ -131,6 +142,8 @@ std::string OutcomeText(const PageOutcome& outcome) {
             return "imported before";
         case PageStatus::FingerprintStoreFull:
             return "fingerprint store full";
+        case PageStatus::PartyLineOutOfRange:
+            return "its party line holds a number out of range";
         case PageStatus::Unreadable:
             return "could not be read";
     }
@@ -138,9 +151,13 @@ std::string OutcomeText(const PageOutcome& outcome) {
 }
 
 std::string ImportSummary(const ImportReport& report) {
-    constexpr std::array kOrder = {PageStatus::Counted,          PageStatus::ImportedBefore,
-                                   PageStatus::OtherGame,        PageStatus::OtherParty,
-                                   PageStatus::OutsideTurnRange, PageStatus::FingerprintStoreFull,
+    constexpr std::array kOrder = {PageStatus::Counted,
+                                   PageStatus::ImportedBefore,
+                                   PageStatus::OtherGame,
+                                   PageStatus::OtherParty,
+                                   PageStatus::OutsideTurnRange,
+                                   PageStatus::FingerprintStoreFull,
+                                   PageStatus::PartyLineOutOfRange,
                                    PageStatus::Unreadable};
     const std::size_t total = report.pages.size();
     std::string text = std::to_string(total) + (total == 1 ? " page" : " pages");
@@ -153,7 +170,10 @@ std::string ImportSummary(const ImportReport& report) {
             count += page.outcome.status == status;
         }
         if (count > 0) {
-            text += separator + std::to_string(count) + " " + OutcomeText(sample);
+            text += separator + std::to_string(count) + " " +
+                    (status == PageStatus::PartyLineOutOfRange
+                         ? "with a number out of range on the party line"
+                         : OutcomeText(sample));
             separator = ", ";
         }
     }

@@ -20,6 +20,7 @@ enum class PageStatus {
     OutsideTurnRange,      // its turn is outside the typed range
     ImportedBefore,        // its fingerprint is in the store
     FingerprintStoreFull,  // all 9,999 fingerprint slots are taken
+    PartyLineOutOfRange,   // a number to adopt from its party line does not fit in 16 bits
     Unreadable,            // the file could not be read; see `error`
 };
 

@@ -85,6 +85,17 @@ TEST(TallyProgram, UnreadablePagesAreNamedAndTheRestGoesOn) {
     EXPECT_NE(run.out.find("Borin (3 total kills)"), std::string::npos);
 }
 
+TEST(TallyProgram, APartyLineOutOfRangeIsAnErrorAndAdoptsNothing) {
+    testing::TempFolder folder;
+    const auto refused = folder.Write("a.htm", "Party# 1e99 of game # 57\r\nTurn# :1\r\n");
+    const RunResult run = TallyProcess(
+        Quoted(refused) + " --report " + Quoted(kFixtures / "turns" / "turn10.htm"), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "error: " + refused.string() + ": its party line holds a number out of range\n");
+    EXPECT_NE(run.out.find("Stats for party #1234 in game #56"), std::string::npos);
+}
+
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
     testing::TempFolder folder;
     const auto page = kFixtures / "turns" / "turn1.htm";

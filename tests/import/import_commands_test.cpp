@@ -66,8 +66,9 @@ TEST_F(ImportCommandsTest, ABatchCountsCopiesOnceSkipsOtherGamesAndGoesOnPastBad
     folder.Write("turn1.htm", TurnPage(1, "56", "Brand: killing 1 Orc"));
     const auto chosen = folder.Write("turn2.html", TurnPage(2, "56", "Brand: killing 2 Orcs"));
     folder.Write("turn2-copy.HTM", TurnPage(2, "56", "Brand: killing 2 Orcs"));
-    // The first page cannot be read: its party number is beyond 16 bits.
-    folder.Write("turn0.htm", "Party# 1e99 of game # 56\r\nBrand: killing 50 Orcs\r\n");
+    // The first page is refused, its party number being beyond 16 bits, and its game is not
+    // taken: the game is that of the next page.
+    folder.Write("turn0.htm", "Party# 1e99 of game # 57\r\nBrand: killing 50 Orcs\r\n");
     folder.Write("turn10.htm", TurnPage(10, "57", "Brand: killing 100 Orcs"));
     folder.Write("turn11.htm", TurnPage(11, "56", "Brand: killing 4 Orcs"));
     folder.Write("notes.txt", "Brand: killing 1000 Orcs");
@@ -76,12 +77,14 @@ TEST_F(ImportCommandsTest, ABatchCountsCopiesOnceSkipsOtherGamesAndGoesOnPastBad
     ASSERT_TRUE(report);
     EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 1 + 2 + 4);
     EXPECT_EQ(desktop.refreshes, 1);
-    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
-    const std::string& message = desktop.dialogs.shown[0].text;
-    EXPECT_EQ(message.rfind("This turn page could not be read:\n", 0), 0u) << message;
-    EXPECT_NE(message.find("turn0.htm"), std::string::npos);
+    EXPECT_EQ(store->GameNumber(), 56);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              std::vector<std::string>{"This turn page was refused:\n" +
+                                       (folder.path() / "turn0.htm").string() +
+                                       ": its party line holds a number out of range"});
     EXPECT_EQ(ImportSummary(*report),
-              "6 pages: 3 counted, 1 imported before, 1 other game, 1 could not be read");
+              "6 pages: 3 counted, 1 imported before, 1 other game, 1 with a number out of range "
+              "on the party line");
     EXPECT_EQ(report->pages[0].page.filename(), "turn0.htm");
     EXPECT_EQ(report->pages[5].page.filename(), "turn11.htm");
     EXPECT_EQ(desktop.progress.back(), (std::pair<std::size_t, std::size_t>{0, 0}));
@@ -121,6 +124,22 @@ TEST_F(ImportCommandsTest, TheReportTellsEveryKindOfOutcome) {
     EXPECT_EQ(ImportSummary(report),
               "7 pages: 1 counted, 1 imported before, 1 other game, 1 other party, "
               "1 outside the turn range, 1 fingerprint store full, 1 could not be read");
+}
+
+TEST_F(ImportCommandsTest, PagesThatCannotBeReadOrTakenAreToldInOneMessage) {
+    const auto missing = folder.path() / "missing.htm";
+    const auto outOfRange = folder.Write("big.htm", "Party# 9e99 of game # 56\r\n");
+    const auto outOfRangeToo = folder.Write("bigger.htm", "Party# 8e99 of game # 56\r\n");
+    const std::vector<std::filesystem::path> pages = {missing, outOfRange, outOfRangeToo};
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(OutcomeText(report.pages[1].outcome), "its party line holds a number out of range");
+    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
+    EXPECT_EQ(desktop.dialogs.shown[0].text,
+              "This turn page could not be read:\n" + missing.string() + ": " +
+                  report.pages[0].outcome.error + "\nThese turn pages were refused:\n" +
+                  outOfRange.string() + ": its party line holds a number out of range\n" +
+                  outOfRangeToo.string() + ": its party line holds a number out of range");
+    EXPECT_EQ(store->GameNumber(), 0);
 }
 
 TEST_F(ImportCommandsTest, DroppedPathsImportFilesAndFolders) {
