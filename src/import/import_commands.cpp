@@ -10,6 +10,13 @@ namespace {
 constexpr std::string_view kImportWait = "Please wait, importing turn...";
 constexpr std::string_view kBatchWait = "Please wait, batch importing turns...";
 
+// "2 kill items refused: they do not fit in the tallies"
+std::string RefusedItemsText(int count) {
+    return count == 1
+               ? "1 kill item refused: it does not fit in the tallies"
+               : std::to_string(count) + " kill items refused: they do not fit in the tallies";
+}
+
 FileDialogRequest TurnDialog(std::string title) {
     return {std::move(title), "HTML File (*.html)", "*.htm*", ""};
 }
@@ -150,6 +157,15 @@ std::string OutcomeText(const PageOutcome& outcome) {
     return {};
 }
 
+std::string OutcomeReason(const PageOutcome& outcome) {
+    std::string reason = outcome.error;
+    if (outcome.refusedItems > 0) {
+        reason += reason.empty() ? "" : "; ";
+        reason += RefusedItemsText(outcome.refusedItems);
+    }
+    return reason;
+}
+
 std::string ImportSummary(const ImportReport& report) {
     constexpr std::array kOrder = {PageStatus::Counted,
                                    PageStatus::ImportedBefore,
@@ -176,6 +192,13 @@ std::string ImportSummary(const ImportReport& report) {
                          : OutcomeText(sample));
             separator = ", ";
         }
+    }
+    int refused = 0;
+    for (const ImportedPage& page : report.pages) {
+        refused += page.outcome.refusedItems;
+    }
+    if (refused > 0) {
+        text += "; " + RefusedItemsText(refused);
     }
     return text;
 }

@@ -174,7 +174,7 @@ class TurnPageImport {
         }
         const std::string_view joined = JoinContinuationLines(line, lines);
         if (accepted_) {
-            outcome_.killItems += BookKillLine(store_, dialogs_, joined, arena_, turn_);
+            Count(BookKillLine(store_, dialogs_, joined, arena_, turn_));
         } else {
             held_.push_back({std::string(joined), arena_, turn_});
         }
@@ -249,9 +249,14 @@ class TurnPageImport {
 
     void BookHeldLines() {
         for (const HeldKillLine& held : held_) {
-            outcome_.killItems += BookKillLine(store_, dialogs_, held.line, held.arena, held.turn);
+            Count(BookKillLine(store_, dialogs_, held.line, held.arena, held.turn));
         }
         held_.clear();
+    }
+
+    void Count(BookedItems items) {
+        outcome_.killItems += items.booked;
+        outcome_.refusedItems += items.refused;
     }
 
     // Once counted, a page keeps its status: a later refusing line only ends the counting.

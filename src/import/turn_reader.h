@@ -29,6 +29,7 @@ struct PageOutcome {
     std::string error;           // why the page could not be read
     std::optional<double> turn;  // the number on the page's first turn line
     int killItems = 0;           // kill items booked from this page
+    int refusedItems = 0;        // kill items left out: their kills do not fit in the tallies
     bool gameAdopted = false;    // GameNumber was 0 and was taken from this page
     bool partyAdopted = false;
 };

@@ -133,6 +133,7 @@ TEST_F(ImportCommandsTest, PagesThatCannotBeReadOrTakenAreToldInOneMessage) {
     const std::vector<std::filesystem::path> pages = {missing, outOfRange, outOfRangeToo};
     const auto report = ImportPathsCommand(*store, desktop, pages);
     EXPECT_EQ(OutcomeText(report.pages[1].outcome), "its party line holds a number out of range");
+    EXPECT_EQ(OutcomeReason(report.pages[1].outcome), "");
     ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
     EXPECT_EQ(desktop.dialogs.shown[0].text,
               "This turn page could not be read:\n" + missing.string() + ": " +
@@ -140,6 +141,25 @@ TEST_F(ImportCommandsTest, PagesThatCannotBeReadOrTakenAreToldInOneMessage) {
                   outOfRange.string() + ": its party line holds a number out of range\n" +
                   outOfRangeToo.string() + ": its party line holds a number out of range");
     EXPECT_EQ(store->GameNumber(), 0);
+}
+
+TEST_F(ImportCommandsTest, AReportNamesTheKillItemsThatDoNotFitInTheTallies) {
+    const std::vector<std::filesystem::path> pages = {
+        folder.Write("a.htm", TurnPage(1, "56", "Brand: killing 2000000000 Orcs")),
+        folder.Write("b.htm", TurnPage(2, "56", "Brand: killing 2000000000 Orcs and 1 Rat")),
+        folder.Write("c.htm", TurnPage(3, "56", "Brand: killing 2000000000 Orcs, 3e9 Imps"))};
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(report.pages[0].outcome.killItems, 1);
+    EXPECT_EQ(OutcomeReason(report.pages[0].outcome), "");
+    EXPECT_EQ(report.pages[2].outcome.status, PageStatus::Counted);
+    EXPECT_EQ(report.pages[2].outcome.killItems, 0);
+    EXPECT_EQ(OutcomeReason(report.pages[1].outcome),
+              "1 kill item refused: it does not fit in the tallies");
+    EXPECT_EQ(OutcomeReason(report.pages[2].outcome),
+              "2 kill items refused: they do not fit in the tallies");
+    EXPECT_EQ(ImportSummary(report),
+              "3 pages: 3 counted; 3 kill items refused: they do not fit in the tallies");
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 2000000001);
 }
 
 TEST_F(ImportCommandsTest, DroppedPathsImportFilesAndFolders) {
