@@ -11,6 +11,7 @@
 #include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
+#include "limit_notices.h"
 #include "number_boxes.h"
 #include "tally_store.h"
 #include "turn_folder.h"
@@ -164,6 +165,7 @@ class TallyRun {
         for (const std::string& path : options_.paths) {
             ImportPath(path);
         }
+        limits_.ShowGathered();
         if (options_.save) {
             if (const std::string error = WriteDataFile(*store_, *options_.save); !error.empty()) {
                 err_ << "error: cannot save " << *options_.save << ": " << error << '\n';
@@ -231,8 +233,9 @@ class TallyRun {
     }
 
     void ImportPage(const std::filesystem::path& page) {
+        limits_.StartPage();
         const PageOutcome outcome =
-            ImportTurn(*store_, dialogs_, page, {options_.turnStart, options_.turnEnd});
+            ImportTurn(*store_, limits_, page, {options_.turnStart, options_.turnEnd});
         if (const auto error = PageError(outcome)) {
             err_ << "error: " << page.string() << ": " << *error << '\n';
             status_ = 1;
@@ -251,11 +254,12 @@ class TallyRun {
         }
     }
 
-
     const Options& options_;
     std::ostream& out_;
     std::ostream& err_;
     PrintedDialogs dialogs_;
+    // The limit messages of all the pages of the run, each told once.
+    LimitNotices limits_{dialogs_};
     std::unique_ptr<TallyStore> store_ = std::make_unique<TallyStore>();
     int status_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "limit_notices.h"
 #include "turn_folder.h"
 
 namespace brennock {
@@ -21,11 +22,12 @@ FileDialogRequest TurnDialog(std::string title) {
     return {std::move(title), "HTML File (*.html)", "*.htm*", ""};
 }
 
-void ImportOne(TallyStore& store, Desktop& desktop, const std::filesystem::path& page,
-               ImportReport& report) {
+void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits,
+               const std::filesystem::path& page, ImportReport& report) {
     const std::string start = desktop.TurnStartText();
     const std::string end = desktop.TurnEndText();
-    PageOutcome outcome = ImportTurn(store, desktop, page, {start, end});
+    limits.StartPage();
+    PageOutcome outcome = ImportTurn(store, limits, page, {start, end});
     if (outcome.gameAdopted || outcome.partyAdopted) {
         desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
     }
@@ -81,17 +83,20 @@ void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
 ImportReport ImportPages(TallyStore& store, Desktop& desktop,
                          std::span<const std::filesystem::path> pages, std::string_view waitText,
                          ImportReport report) {
+    // A limit that thousands of pages meet is told once, after the last page.
+    LimitNotices limits(desktop);
     {
         const BusyStatus busy(desktop, waitText);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
                 desktop.ShowProgress(i, pages.size());
             }
-            ImportOne(store, desktop, pages[i], report);
+            ImportOne(store, desktop, limits, pages[i], report);
         }
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
     }
+    limits.ShowGathered();
     ReportPageErrors(report, desktop);
     return report;
 }

@@ -95,10 +95,11 @@ BookedItems BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_vi
             ++items.booked;
         } else {
             ++items.refused;
-            dialogs.Notify(KillCountTooLargeMessage(item.count, type));
+            dialogs.NotifyLimit(Limit::KillCount, KillCountTooLargeMessage(item.count, type));
         }
         if (iteration >= kMaxItemsPerKillLine) {
-            dialogs.Notify(std::string(kTooManyItemsMessage) + ShortestDecimal(turnNumber));
+            dialogs.NotifyLimit(Limit::ItemsPerKillLine,
+                                std::string(kTooManyItemsMessage) + ShortestDecimal(turnNumber));
             break;
         }
         if (item.last) {

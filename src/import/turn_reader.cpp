@@ -292,8 +292,9 @@ class TurnPageImport {
                 joined_.append(candidate);
             }
             if (iteration >= kMaxJoinIterations) {
-                dialogs_.Notify(std::string(kTooManyKillLinesMessage) + ShortestDecimal(turn_) +
-                                "?");
+                dialogs_.NotifyLimit(
+                    Limit::ContinuationLines,
+                    std::string(kTooManyKillLinesMessage) + ShortestDecimal(turn_) + "?");
                 break;
             }
             if (!continues) {

@@ -96,6 +96,23 @@ TEST(TallyProgram, APartyLineOutOfRangeIsAnErrorAndAdoptsNothing) {
     EXPECT_NE(run.out.find("Stats for party #1234 in game #56"), std::string::npos);
 }
 
+TEST(TallyCommand, ALimitMetOnManyPagesIsToldOnce) {
+    testing::TempFolder folder;
+    std::string items = "1 X";
+    for (int i = 0; i < 26; ++i) {
+        items += ", 1 X";
+    }
+    for (int turn = 1; turn <= 3; ++turn) {
+        folder.Write("t" + std::to_string(turn) + ".htm",
+                     "Turn# :" + std::to_string(turn) + "\r\nA: killing " + items + "\r\n");
+    }
+    const RunResult run = Tally({folder.path().c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "There seems to have been an error in the processing of turn #1\n\n"
+              "In this import it affected 3 kill lines on 3 pages.\n");
+}
+
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
     testing::TempFolder folder;
     const auto page = kFixtures / "turns" / "turn1.htm";

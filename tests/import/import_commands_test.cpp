@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "kill_line_parser.h"
+#include "monster_types.h"
 #include "scripted_desktop.h"
 #include "temp_folder.h"
+#include "turn_fingerprint.h"
 
 namespace brennock {
 namespace {
@@ -160,6 +163,53 @@ TEST_F(ImportCommandsTest, AReportNamesTheKillItemsThatDoNotFitInTheTallies) {
     EXPECT_EQ(ImportSummary(report),
               "3 pages: 3 counted; 3 kill items refused: they do not fit in the tallies");
     EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 2000000001);
+}
+
+// Leaves `free` fingerprint slots of the store free.
+void FillFingerprints(TallyStore& store, int free) {
+    for (int i = 1; i <= kTurnSlots - free; ++i) {
+        store.SetTurn(TurnSlot(i), 1'000'000 + i, "");
+    }
+}
+
+TEST_F(ImportCommandsTest, ABatchTellsEachLimitOnceWithHowMuchItAffected) {
+    FillFingerprints(*store, 1);
+    std::vector<std::filesystem::path> pages;
+    for (int turn = 1; turn <= 20; ++turn) {
+        pages.push_back(folder.Write("t" + std::to_string(turn) + ".htm",
+                                     TurnPage(turn, "56", "Brand: killing 1 Orc")));
+    }
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              std::vector<std::string>{std::string(kTurnLimitMessage) +
+                                       "\n\nIn this import it affected 19 pages."});
+    EXPECT_EQ(desktop.dialogs.shown[0].title, kProgramTitle);
+    EXPECT_EQ(ImportSummary(report), "20 pages: 1 counted, 19 fingerprint store full");
+    EXPECT_EQ(report.pages[1].outcome.status, PageStatus::FingerprintStoreFull);
+    EXPECT_EQ(report.pages[19].outcome.status, PageStatus::FingerprintStoreFull);
+
+    // The next command tells it again, with its own count; a limit met once is told as ever.
+    desktop.dialogs.shown.clear();
+    desktop.files = {pages[4]};
+    ImportTurnCommand(*store, desktop);
+    EXPECT_EQ(desktop.dialogs.texts(), std::vector<std::string>{std::string(kTurnLimitMessage)});
+}
+
+TEST_F(ImportCommandsTest, EveryLimitIsToldOnceInTheOrderItWasFirstMet) {
+    for (int m = 1; m <= kMonsterSlots; ++m) {
+        store->SetMonsterName(MonsterSlot(m), "M" + std::to_string(m));
+    }
+    const std::vector<std::filesystem::path> pages = {
+        folder.Write("a.htm", TurnPage(1, "56", "Brand: killing 1 Orc, 2 Imps and 3e9 M1")),
+        folder.Write("b.htm", TurnPage(2, "56", "Brand: killing 1 Elf")),
+        folder.Write("c.htm", TurnPage(3, "56", "Brand: killing 4 M2"))};
+    ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              (std::vector<std::string>{std::string(kMonsterLimitMessage) +
+                                            "\n\nIn this import it affected 3 kill items on 2 "
+                                            "pages.",
+                                        KillCountTooLargeMessage(3e9, "M1")}));
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(2)), 4);
 }
 
 TEST_F(ImportCommandsTest, DroppedPathsImportFilesAndFolders) {
