@@ -10,8 +10,10 @@
 
 #include "data_file.h"
 #include "file_io.h"
+#include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
+#include "limit_notices.h"
 #include "number_boxes.h"
 #include "tally_store.h"
 #include "terminal_text.h"
@@ -188,6 +190,7 @@ class TallyRun {
         for (const std::string& path : options_.paths) {
             ImportPath(path);
         }
+        limits_.ShowGathered();
         if (options_.save) {
             if (const std::string error = WriteDataFile(*store_, *options_.save); !error.empty()) {
                 err_ << "error: cannot save " << *options_.save << ": " << error << '\n';
@@ -270,11 +273,24 @@ class TallyRun {
     }
 
     void ImportPage(const std::filesystem::path& page) {
+        limits_.StartPage();
         const PageOutcome outcome =
-            ImportTurn(*store_, dialogs_, page, {options_.turnStart, options_.turnEnd});
-        if (outcome.status == PageStatus::Unreadable) {
-            err_ << "error: " << page.string() << ": " << outcome.error << '\n';
+            ImportTurn(*store_, limits_, page, {options_.turnStart, options_.turnEnd});
+        if (const auto error = PageError(outcome)) {
+            err_ << "error: " << page.string() << ": " << *error << '\n';
             status_ = 1;
+        }
+    }
+
+    // Why a page makes the run fail, for the pages that do.
+    static std::optional<std::string> PageError(const PageOutcome& outcome) {
+        switch (outcome.status) {
+            case PageStatus::Unreadable:
+                return outcome.error;
+            case PageStatus::PartyLineOutOfRange:
+                return OutcomeText(outcome);
+            default:
+                return std::nullopt;
         }
     }
 
@@ -283,6 +299,8 @@ class TallyRun {
     std::ostream& err_;
     StandardOutput outKind_;
     PrintedDialogs dialogs_;
+    // The limit messages of all the pages of the run, each told once.
+    LimitNotices limits_{dialogs_};
     std::unique_ptr<TallyStore> store_ = std::make_unique<TallyStore>();
     int status_ = 0;
     bool outFailed_ = false;

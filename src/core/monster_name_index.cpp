@@ -1,6 +1,7 @@
 #include "monster_name_index.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace brennock {
 namespace {
@@ -40,31 +41,81 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.ends_with(end);
 }
 
-// Hashes of every prefix of a name and powers of the base, for composing keys.
-class NameHashes {
-  public:
-    explicit NameHashes(std::string_view name) {
-        prefix_.resize(name.size() + 1);
-        power_.resize(name.size() + 1);
-        prefix_[0] = 0;
-        power_[0] = 1;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            prefix_[i + 1] = prefix_[i] * kBase + static_cast<unsigned char>(name[i]) + 1;
-            power_[i + 1] = power_[i] * kBase;
+// kBase to the power of `exponent`, in the hash's wrapping arithmetic.
+std::uint64_t Power(std::size_t exponent) {
+    std::uint64_t result = 1;
+    for (std::uint64_t factor = kBase; exponent != 0; exponent >>= 1, factor *= factor) {
+        if ((exponent & 1) != 0) {
+            result *= factor;
         }
     }
-    // The hash of name[from, to).
+    return result;
+}
+
+// The hashes of a name's prefixes at the few lengths that a lookup's keys cut it at, from one
+// pass over the name, so that a lookup needs no memory that grows with the name: the name less
+// 0 to 3 characters and, when it holds a space, its first word less 1 and 2 and the text up to
+// the rest.
+class NameHashes {
+  public:
+    NameHashes(std::string_view name, std::size_t space) {
+        std::array<std::size_t, 3> wordCuts{};
+        std::size_t words = 0;
+        if (space != std::string_view::npos) {
+            for (const std::size_t cut : {2U, 1U}) {
+                if (space >= cut) {
+                    wordCuts[words++] = space - cut;
+                }
+            }
+            wordCuts[words++] = space + 1;
+        }
+        // Both lists ascend: merge them, so that one pass reaches every length in turn.
+        std::size_t word = 0;
+        for (const std::size_t cut : {3U, 2U, 1U, 0U}) {
+            if (name.size() < cut) {
+                continue;
+            }
+            for (; word < words && wordCuts[word] < name.size() - cut; ++word) {
+                Reach(name, wordCuts[word]);
+            }
+            Reach(name, name.size() - cut);
+        }
+    }
+    // The hash of name[from, to), both among the lengths above (from may also be 0).
     [[nodiscard]] std::uint64_t Range(std::size_t from, std::size_t to) const {
-        return prefix_[to] - prefix_[from] * power_[to - from];
+        if (from == 0) {
+            return Prefix(to);
+        }
+        return Prefix(to) - Prefix(from) * Power(to - from);
     }
     // The hash of a text followed by name[from, to).
     [[nodiscard]] std::uint64_t Append(std::uint64_t hash, std::size_t from, std::size_t to) const {
-        return hash * power_[to - from] + Range(from, to);
+        return hash * Power(to - from) + Range(from, to);
     }
 
   private:
-    std::vector<std::uint64_t> prefix_;
-    std::vector<std::uint64_t> power_;
+    struct Cut {
+        std::size_t length = 0;
+        std::uint64_t hash = 0;
+    };
+
+    void Reach(std::string_view name, std::size_t length) {
+        const Cut last = count_ == 0 ? Cut{} : cuts_[count_ - 1];
+        cuts_[count_++] = {length,
+                           Extend(last.hash, name.substr(last.length, length - last.length))};
+    }
+    [[nodiscard]] std::uint64_t Prefix(std::size_t length) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (cuts_[i].length == length) {
+                return cuts_[i].hash;
+            }
+        }
+        assert(length == 0);
+        return 0;
+    }
+
+    std::array<Cut, 7> cuts_{};
+    std::size_t count_ = 0;
 };
 
 constexpr std::array<std::string_view, 3> kCountedEndings = {"ves", "ies", "en"};
@@ -225,6 +276,7 @@ void MonsterNameIndex::Add(MonsterSlot slot, std::string_view name) {
     for (std::size_t i = 0; i < kCountedEndings.size(); ++i) {
         endings_[i] += name.ends_with(kCountedEndings[i]) ? 1 : 0;
     }
+    longestStored_ = std::max(longestStored_, name.size());
     const auto value = static_cast<std::int16_t>(slot.value());
     ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {
         const std::uint64_t hash = FinalHash(key, textHash);
@@ -253,6 +305,7 @@ void MonsterNameIndex::Clear() {
     freeLists_.clear();
     filter_.clear();
     endings_ = {};
+    longestStored_ = 0;
 }
 
 bool MonsterNameIndex::MayHold(Key key, std::uint64_t textHash) const {
@@ -283,11 +336,14 @@ void MonsterNameIndex::Probe(Key key, std::uint64_t textHash, std::vector<Monste
 void MonsterNameIndex::CollectCandidates(std::string_view name,
                                          std::vector<MonsterSlot>& out) const {
     out.clear();
-    if (filter_.empty()) {
+    const std::size_t n = name.size();
+    // No folding test pairs names whose lengths differ by more than two.
+    if (filter_.empty() || n > longestStored_ + 2) {
         return;
     }
-    const std::size_t n = name.size();
-    const NameHashes h(name);
+    const auto space = name.find(' ');
+    const std::size_t restAt = space + 1;
+    const NameHashes h(name, space);
     const std::uint64_t whole = h.Range(0, n);
 
     // Stored names that the whole-name tests can pair with this one.
@@ -316,10 +372,8 @@ void MonsterNameIndex::CollectCandidates(std::string_view name,
         Probe(kLessTwo, h.Range(0, n - 2), out);  // stored "Swordsman" for "Swordsmen"
     }
 
-    const auto space = name.find(' ');
     if (space != std::string_view::npos) {
-        const std::string_view rest = name.substr(space + 1);
-        const std::size_t restAt = space + 1;
+        const std::string_view rest = name.substr(restAt);
         // First word one letter longer or shorter, same rest.
         Probe(kFirstWordLessOne, whole, out);
         if (space >= 1) {

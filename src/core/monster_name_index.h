@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,8 @@ class MonsterNameIndex {
     // How many stored names end in "ves", "ies" and "en": lookups of the forms that only such
     // names can be are skipped while there are none.
     std::array<int, 3> endings_{};
+    // No stored name has ever been longer since the last Clear.
+    std::size_t longestStored_ = 0;
 };
 
 }  // namespace brennock

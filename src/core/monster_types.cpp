@@ -185,7 +185,7 @@ MonsterSlot FindOrAddMonster(TallyStore& store, std::string_view name, UserDialo
         store.SetMonsterName(free, std::string(name));
         return remember(free);
     }
-    dialogs.Notify(kMonsterLimitMessage);
+    dialogs.NotifyLimit(Limit::MonsterTypes, kMonsterLimitMessage);
     return MonsterSlot(0);
 }
 

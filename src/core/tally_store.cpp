@@ -93,7 +93,7 @@ CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs&
         characterName_[firstFree] = std::string(name);
         return CharacterSlot(firstFree);
     }
-    dialogs.Notify(kCharacterLimitMessage);
+    dialogs.NotifyLimit(Limit::Characters, kCharacterLimitMessage);
     return CharacterSlot(0);
 }
 

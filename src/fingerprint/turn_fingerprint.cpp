@@ -44,7 +44,7 @@ TurnSlot RegisterTurnHash(TallyStore& store, UserDialogs& dialogs, std::int32_t 
             return slot;
         }
     }
-    dialogs.Notify(kTurnLimitMessage);
+    dialogs.NotifyLimit(Limit::Fingerprints, kTurnLimitMessage);
     return TurnSlot(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "limit_notices.h"
 #include "turn_folder.h"
 
 namespace brennock {
@@ -10,15 +11,23 @@ namespace {
 constexpr std::string_view kImportWait = "Please wait, importing turn...";
 constexpr std::string_view kBatchWait = "Please wait, batch importing turns...";
 
+// "2 kill items refused: they do not fit in the tallies"
+std::string RefusedItemsText(int count) {
+    return count == 1
+               ? "1 kill item refused: it does not fit in the tallies"
+               : std::to_string(count) + " kill items refused: they do not fit in the tallies";
+}
+
 FileDialogRequest TurnDialog(std::string title) {
     return {std::move(title), "HTML File (*.html)", "*.htm*", ""};
 }
 
-void ImportOne(TallyStore& store, Desktop& desktop, const std::filesystem::path& page,
-               ImportReport& report) {
+void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits,
+               const std::filesystem::path& page, ImportReport& report) {
     const std::string start = desktop.TurnStartText();
     const std::string end = desktop.TurnEndText();
-    PageOutcome outcome = ImportTurn(store, desktop, page, {start, end});
+    limits.StartPage();
+    PageOutcome outcome = ImportTurn(store, limits, page, {start, end});
     if (outcome.gameAdopted || outcome.partyAdopted) {
         desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
     }
@@ -34,27 +43,38 @@ void AddFolder(const std::filesystem::path& folder, std::vector<std::filesystem:
     pages.insert(pages.end(), listing.pages.begin(), listing.pages.end());
 }
 
-// Tells of every page that could not be read, in one message.
-void ReportUnreadable(const ImportReport& report, Desktop& desktop) {
-    std::string unreadable;
+// The pages of one outcome, each with why: "This turn page could not be read:\nPATH: WHY\n".
+std::string PagesTold(const ImportReport& report, PageStatus status, std::string_view one,
+                      std::string_view many) {
+    std::string lines;
     std::size_t count = 0;
     for (const ImportedPage& page : report.pages) {
-        if (page.outcome.status == PageStatus::Unreadable) {
-            unreadable += page.page.string() + ": " + page.outcome.error + "\n";
+        if (page.outcome.status == status) {
+            const std::string why =
+                status == PageStatus::Unreadable ? page.outcome.error : OutcomeText(page.outcome);
+            lines += page.page.string() + ": " + why + "\n";
             ++count;
         }
     }
-    if (count == 0 && report.folderError.empty()) {
-        return;
+    if (count == 0) {
+        return {};
     }
+    return std::string(count == 1 ? one : many) + "\n" + lines;
+}
+
+// Tells of every page that could not be read or whose party line could not be taken, in one
+// message.
+void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
     std::string text;
     if (!report.folderError.empty()) {
         text += "The folder could not be read:\n" + report.folderError;
     }
-    if (count > 0) {
-        text += count == 1 ? "This turn page could not be read:\n"
-                           : "These turn pages could not be read:\n";
-        text += unreadable;
+    text += PagesTold(report, PageStatus::Unreadable,
+                      "This turn page could not be read:", "These turn pages could not be read:");
+    text += PagesTold(report, PageStatus::PartyLineOutOfRange,
+                      "This turn page was refused:", "These turn pages were refused:");
+    if (text.empty()) {
+        return;
     }
     text.pop_back();
     desktop.Notify(text);
@@ -63,18 +83,21 @@ void ReportUnreadable(const ImportReport& report, Desktop& desktop) {
 ImportReport ImportPages(TallyStore& store, Desktop& desktop,
                          std::span<const std::filesystem::path> pages, std::string_view waitText,
                          ImportReport report) {
+    // A limit that thousands of pages meet is told once, after the last page.
+    LimitNotices limits(desktop);
     {
         const BusyStatus busy(desktop, waitText);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
                 desktop.ShowProgress(i, pages.size());
             }
-            ImportOne(store, desktop, pages[i], report);
+            ImportOne(store, desktop, limits, pages[i], report);
         }
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
     }
-    ReportUnreadable(report, desktop);
+    limits.ShowGathered();
+    ReportPageErrors(report, desktop);
     return report;
 }
 
@@ -131,16 +154,31 @@ std::string OutcomeText(const PageOutcome& outcome) {
             return "imported before";
         case PageStatus::FingerprintStoreFull:
             return "fingerprint store full";
+        case PageStatus::PartyLineOutOfRange:
+            return "its party line holds a number out of range";
         case PageStatus::Unreadable:
             return "could not be read";
     }
     return {};
 }
 
+std::string OutcomeReason(const PageOutcome& outcome) {
+    std::string reason = outcome.error;
+    if (outcome.refusedItems > 0) {
+        reason += reason.empty() ? "" : "; ";
+        reason += RefusedItemsText(outcome.refusedItems);
+    }
+    return reason;
+}
+
 std::string ImportSummary(const ImportReport& report) {
-    constexpr std::array kOrder = {PageStatus::Counted,          PageStatus::ImportedBefore,
-                                   PageStatus::OtherGame,        PageStatus::OtherParty,
-                                   PageStatus::OutsideTurnRange, PageStatus::FingerprintStoreFull,
+    constexpr std::array kOrder = {PageStatus::Counted,
+                                   PageStatus::ImportedBefore,
+                                   PageStatus::OtherGame,
+                                   PageStatus::OtherParty,
+                                   PageStatus::OutsideTurnRange,
+                                   PageStatus::FingerprintStoreFull,
+                                   PageStatus::PartyLineOutOfRange,
                                    PageStatus::Unreadable};
     const std::size_t total = report.pages.size();
     std::string text = std::to_string(total) + (total == 1 ? " page" : " pages");
@@ -153,9 +191,19 @@ std::string ImportSummary(const ImportReport& report) {
             count += page.outcome.status == status;
         }
         if (count > 0) {
-            text += separator + std::to_string(count) + " " + OutcomeText(sample);
+            text += separator + std::to_string(count) + " " +
+                    (status == PageStatus::PartyLineOutOfRange
+                         ? "with a number out of range on the party line"
+                         : OutcomeText(sample));
             separator = ", ";
         }
+    }
+    int refused = 0;
+    for (const ImportedPage& page : report.pages) {
+        refused += page.outcome.refusedItems;
+    }
+    if (refused > 0) {
+        text += "; " + RefusedItemsText(refused);
     }
     return text;
 }

@@ -34,10 +34,14 @@ std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& deskt
 ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
                                 std::span<const std::filesystem::path> paths);
 
-// "12 pages: 9 counted, 2 imported before, 1 other party"
+// "12 pages: 9 counted, 2 imported before, 1 other party", and the kill items refused
 [[nodiscard]] std::string ImportSummary(const ImportReport& report);
 
 // How an outcome is told in the import report: "counted", "imported before", ...
 [[nodiscard]] std::string OutcomeText(const PageOutcome& outcome);
+
+// What the import report tells beside the outcome: why the page could not be read, and the kill
+// items it could not count, "2 kill items refused: they do not fit in the tallies".
+[[nodiscard]] std::string OutcomeReason(const PageOutcome& outcome);
 
 }  // namespace brennock

@@ -65,16 +65,16 @@ std::string KillCountTooLargeMessage(double count, std::string_view monster) {
            Windows1252ToUtf8(monster) + " do not fit in the tallies, so they were not counted?";
 }
 
-int BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_view line, bool arena,
-                 double turnNumber) {
+BookedItems BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_view line, bool arena,
+                         double turnNumber) {
     const auto colon = line.find(':');
     const auto killing = line.find("killing");
     if (colon == std::string_view::npos || killing == std::string_view::npos) {
-        return 0;
+        return {};
     }
     const std::string_view killer = Trim(line.substr(0, colon));
     if (killer.empty()) {
-        return 0;  // an empty name would leave its kills in a free slot for the next character
+        return {};  // an empty name would leave its kills in a free slot for the next character
     }
     const CharacterSlot character = store.FindOrAddCharacter(killer, dialogs);
 
@@ -83,7 +83,7 @@ int BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_view line,
     std::string_view rest = Trim(itemsAt < line.size() ? line.substr(itemsAt) : std::string_view{});
     const std::string_view numberOnlyType = arena ? "PC Arena" : "PC";
 
-    int booked = 0;
+    BookedItems items;
     for (int iteration = 1;; ++iteration) {
         const KillItem item = CutItem(rest, numberOnlyType);
         std::string_view type = Trim(item.typeText);
@@ -92,19 +92,21 @@ int BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_view line,
         }
         const MonsterSlot monster = FindOrAddMonster(store, type, dialogs);
         if (store.AddKills(character, monster, item.count)) {
-            ++booked;
+            ++items.booked;
         } else {
-            dialogs.Notify(KillCountTooLargeMessage(item.count, type));
+            ++items.refused;
+            dialogs.NotifyLimit(Limit::KillCount, KillCountTooLargeMessage(item.count, type));
         }
         if (iteration >= kMaxItemsPerKillLine) {
-            dialogs.Notify(std::string(kTooManyItemsMessage) + ShortestDecimal(turnNumber));
+            dialogs.NotifyLimit(Limit::ItemsPerKillLine,
+                                std::string(kTooManyItemsMessage) + ShortestDecimal(turnNumber));
             break;
         }
         if (item.last) {
             break;
         }
     }
-    return booked;
+    return items;
 }
 
 }  // namespace brennock

@@ -140,16 +140,9 @@ class TurnPageImport {
         const std::string_view text = converted.empty() ? fileBytes_ : std::string_view(converted);
         PageLines lines(text);
         while (const auto line = lines.Next()) {
-            if (!outcome_.error.empty()) {
-                break;
-            }
             if (!stopped_) {
                 ExamineLine(*line, lines);
             }
-        }
-        if (!outcome_.error.empty()) {
-            outcome_.status = PageStatus::Unreadable;
-            return outcome_;
         }
         if (!accepted_ && !stopped_ && !held_.empty()) {
             // No turn line: the page is fingerprinted all the same, so it counts only once.
@@ -182,43 +175,40 @@ class TurnPageImport {
         }
         const std::string_view joined = JoinContinuationLines(line, lines);
         if (accepted_) {
-            outcome_.killItems += BookKillLine(store_, dialogs_, joined, arena_, turn_);
+            Count(BookKillLine(store_, dialogs_, joined, arena_, turn_));
         } else {
             held_.push_back({std::string(joined), arena_, turn_});
         }
     }
 
+    // Adopts the game and party numbers while the store has none, or stops the page when they
+    // differ. Both are converted before either is adopted, so that a page refused for a number
+    // out of range changes nothing.
     void CheckPartyLine(std::string_view trimmed) {
         const double party = LeadingNumber(Mid(trimmed, 8, 4));
         const double game = LeadingNumber(Mid(trimmed, 23, 2));
-        if (!Adopt(game, PageStatus::OtherGame, outcome_.gameAdopted, &TallyStore::GameNumber,
-                   &TallyStore::SetGameNumber)) {
+        const bool takeGame = store_.GameNumber() == 0;
+        if (!takeGame && game != store_.GameNumber()) {
+            Stop(PageStatus::OtherGame);
             return;
         }
-        Adopt(party, PageStatus::OtherParty, outcome_.partyAdopted, &TallyStore::PartyNumber,
-              &TallyStore::SetPartyNumber);
-    }
-
-    // Takes the number while the store has none, or stops the page when it differs. Answers
-    // whether the page goes on.
-    bool Adopt(double number, PageStatus refusal, bool& adopted,
-               std::int16_t (TallyStore::*get)() const, void (TallyStore::*set)(std::int16_t)) {
-        if ((store_.*get)() == 0) {
-            const auto value = ToInt16(number);
-            if (!value) {
-                outcome_.error =
-                    "the party line holds a number out of range (" + ShortestDecimal(number) + ")";
-                return false;
-            }
-            (store_.*set)(*value);
-            adopted = true;  // the box shows the number, 0 included
-            return true;
+        const bool takeParty = store_.PartyNumber() == 0;
+        const auto newGame = ToInt16(game);
+        const auto newParty = ToInt16(party);
+        if ((takeGame && !newGame) || (takeParty && !newParty)) {
+            Stop(PageStatus::PartyLineOutOfRange);
+            return;
         }
-        if (number != (store_.*get)()) {
-            Stop(refusal);
-            return false;
+        if (takeGame) {
+            store_.SetGameNumber(*newGame);
+            outcome_.gameAdopted = true;  // the box shows the number, 0 included
         }
-        return true;
+        if (takeParty) {
+            store_.SetPartyNumber(*newParty);
+            outcome_.partyAdopted = true;
+        } else if (party != store_.PartyNumber()) {
+            Stop(PageStatus::OtherParty);
+        }
     }
 
     void CheckTurnLine(std::string_view trimmed) {
@@ -260,9 +250,14 @@ class TurnPageImport {
 
     void BookHeldLines() {
         for (const HeldKillLine& held : held_) {
-            outcome_.killItems += BookKillLine(store_, dialogs_, held.line, held.arena, held.turn);
+            Count(BookKillLine(store_, dialogs_, held.line, held.arena, held.turn));
         }
         held_.clear();
+    }
+
+    void Count(BookedItems items) {
+        outcome_.killItems += items.booked;
+        outcome_.refusedItems += items.refused;
     }
 
     // Once counted, a page keeps its status: a later refusing line only ends the counting.
@@ -298,8 +293,9 @@ class TurnPageImport {
                 joined_.append(candidate);
             }
             if (iteration >= kMaxJoinIterations) {
-                dialogs_.Notify(std::string(kTooManyKillLinesMessage) + ShortestDecimal(turn_) +
-                                "?");
+                dialogs_.NotifyLimit(
+                    Limit::ContinuationLines,
+                    std::string(kTooManyKillLinesMessage) + ShortestDecimal(turn_) + "?");
                 break;
             }
             if (!continues) {

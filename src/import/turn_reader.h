@@ -20,6 +20,7 @@ enum class PageStatus {
     OutsideTurnRange,      // its turn is outside the typed range
     ImportedBefore,        // its fingerprint is in the store
     FingerprintStoreFull,  // all 9,999 fingerprint slots are taken
+    PartyLineOutOfRange,   // a number to adopt from its party line does not fit in 16 bits
     Unreadable,            // the file could not be read; see `error`
 };
 
@@ -28,6 +29,7 @@ struct PageOutcome {
     std::string error;           // why the page could not be read
     std::optional<double> turn;  // the number on the page's first turn line
     int killItems = 0;           // kill items booked from this page
+    int refusedItems = 0;        // kill items left out: their kills do not fit in the tallies
     bool gameAdopted = false;    // GameNumber was 0 and was taken from this page
     bool partyAdopted = false;
 };

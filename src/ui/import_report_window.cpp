@@ -49,7 +49,7 @@ void ImportReportWindow::ShowReport(const ImportReport* report) {
             row->setData(2, Qt::DisplayRole, *page.outcome.turn);
         }
         row->setData(3, Qt::DisplayRole, page.outcome.killItems);
-        row->setText(4, FromUtf8(page.outcome.error));
+        row->setText(4, FromUtf8(OutcomeReason(page.outcome)));
     }
 }
 

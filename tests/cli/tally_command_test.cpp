@@ -220,6 +220,34 @@ TEST(TallyProgram, SpecialFilesAreRefusedAndTheRestGoesOn) {
     EXPECT_TRUE(std::filesystem::is_fifo(csv));
 }
 
+TEST(TallyProgram, APartyLineOutOfRangeIsAnErrorAndAdoptsNothing) {
+    testing::TempFolder folder;
+    const auto refused = folder.Write("a.htm", "Party# 1e99 of game # 57\r\nTurn# :1\r\n");
+    const RunResult run = TallyProcess(
+        Quoted(refused) + " --report " + Quoted(kFixtures / "turns" / "turn10.htm"), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "error: " + refused.string() + ": its party line holds a number out of range\n");
+    EXPECT_NE(run.out.find("Stats for party #1234 in game #56"), std::string::npos);
+}
+
+TEST(TallyCommand, ALimitMetOnManyPagesIsToldOnce) {
+    testing::TempFolder folder;
+    std::string items = "1 X";
+    for (int i = 0; i < 26; ++i) {
+        items += ", 1 X";
+    }
+    for (int turn = 1; turn <= 3; ++turn) {
+        folder.Write("t" + std::to_string(turn) + ".htm",
+                     "Turn# :" + std::to_string(turn) + "\r\nA: killing " + items + "\r\n");
+    }
+    const RunResult run = Tally({folder.path().c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "There seems to have been an error in the processing of turn #1\n\n"
+              "In this import it affected 3 kill lines on 3 pages.\n");
+}
+
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
     testing::TempFolder folder;
     const auto page = kFixtures / "turns" / "turn1.htm";

@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "kill_line_parser.h"
+#include "monster_types.h"
 #include "scripted_desktop.h"
 #include "temp_folder.h"
+#include "turn_fingerprint.h"
 
 namespace brennock {
 namespace {
@@ -66,8 +69,9 @@ TEST_F(ImportCommandsTest, ABatchCountsCopiesOnceSkipsOtherGamesAndGoesOnPastBad
     folder.Write("turn1.htm", TurnPage(1, "56", "Brand: killing 1 Orc"));
     const auto chosen = folder.Write("turn2.html", TurnPage(2, "56", "Brand: killing 2 Orcs"));
     folder.Write("turn2-copy.HTM", TurnPage(2, "56", "Brand: killing 2 Orcs"));
-    // The first page cannot be read: its party number is beyond 16 bits.
-    folder.Write("turn0.htm", "Party# 1e99 of game # 56\r\nBrand: killing 50 Orcs\r\n");
+    // The first page is refused, its party number being beyond 16 bits, and its game is not
+    // taken: the game is that of the next page.
+    folder.Write("turn0.htm", "Party# 1e99 of game # 57\r\nBrand: killing 50 Orcs\r\n");
     folder.Write("turn10.htm", TurnPage(10, "57", "Brand: killing 100 Orcs"));
     folder.Write("turn11.htm", TurnPage(11, "56", "Brand: killing 4 Orcs"));
     folder.Write("notes.txt", "Brand: killing 1000 Orcs");
@@ -76,12 +80,14 @@ TEST_F(ImportCommandsTest, ABatchCountsCopiesOnceSkipsOtherGamesAndGoesOnPastBad
     ASSERT_TRUE(report);
     EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 1 + 2 + 4);
     EXPECT_EQ(desktop.refreshes, 1);
-    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
-    const std::string& message = desktop.dialogs.shown[0].text;
-    EXPECT_EQ(message.rfind("This turn page could not be read:\n", 0), 0u) << message;
-    EXPECT_NE(message.find("turn0.htm"), std::string::npos);
+    EXPECT_EQ(store->GameNumber(), 56);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              std::vector<std::string>{"This turn page was refused:\n" +
+                                       (folder.path() / "turn0.htm").string() +
+                                       ": its party line holds a number out of range"});
     EXPECT_EQ(ImportSummary(*report),
-              "6 pages: 3 counted, 1 imported before, 1 other game, 1 could not be read");
+              "6 pages: 3 counted, 1 imported before, 1 other game, 1 with a number out of range "
+              "on the party line");
     EXPECT_EQ(report->pages[0].page.filename(), "turn0.htm");
     EXPECT_EQ(report->pages[5].page.filename(), "turn11.htm");
     EXPECT_EQ(desktop.progress.back(), (std::pair<std::size_t, std::size_t>{0, 0}));
@@ -121,6 +127,89 @@ TEST_F(ImportCommandsTest, TheReportTellsEveryKindOfOutcome) {
     EXPECT_EQ(ImportSummary(report),
               "7 pages: 1 counted, 1 imported before, 1 other game, 1 other party, "
               "1 outside the turn range, 1 fingerprint store full, 1 could not be read");
+}
+
+TEST_F(ImportCommandsTest, PagesThatCannotBeReadOrTakenAreToldInOneMessage) {
+    const auto missing = folder.path() / "missing.htm";
+    const auto outOfRange = folder.Write("big.htm", "Party# 9e99 of game # 56\r\n");
+    const auto outOfRangeToo = folder.Write("bigger.htm", "Party# 8e99 of game # 56\r\n");
+    const std::vector<std::filesystem::path> pages = {missing, outOfRange, outOfRangeToo};
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(OutcomeText(report.pages[1].outcome), "its party line holds a number out of range");
+    EXPECT_EQ(OutcomeReason(report.pages[1].outcome), "");
+    ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
+    EXPECT_EQ(desktop.dialogs.shown[0].text,
+              "This turn page could not be read:\n" + missing.string() + ": " +
+                  report.pages[0].outcome.error + "\nThese turn pages were refused:\n" +
+                  outOfRange.string() + ": its party line holds a number out of range\n" +
+                  outOfRangeToo.string() + ": its party line holds a number out of range");
+    EXPECT_EQ(store->GameNumber(), 0);
+}
+
+TEST_F(ImportCommandsTest, AReportNamesTheKillItemsThatDoNotFitInTheTallies) {
+    const std::vector<std::filesystem::path> pages = {
+        folder.Write("a.htm", TurnPage(1, "56", "Brand: killing 2000000000 Orcs")),
+        folder.Write("b.htm", TurnPage(2, "56", "Brand: killing 2000000000 Orcs and 1 Rat")),
+        folder.Write("c.htm", TurnPage(3, "56", "Brand: killing 2000000000 Orcs, 3e9 Imps"))};
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(report.pages[0].outcome.killItems, 1);
+    EXPECT_EQ(OutcomeReason(report.pages[0].outcome), "");
+    EXPECT_EQ(report.pages[2].outcome.status, PageStatus::Counted);
+    EXPECT_EQ(report.pages[2].outcome.killItems, 0);
+    EXPECT_EQ(OutcomeReason(report.pages[1].outcome),
+              "1 kill item refused: it does not fit in the tallies");
+    EXPECT_EQ(OutcomeReason(report.pages[2].outcome),
+              "2 kill items refused: they do not fit in the tallies");
+    EXPECT_EQ(ImportSummary(report),
+              "3 pages: 3 counted; 3 kill items refused: they do not fit in the tallies");
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 2000000001);
+}
+
+// Leaves `free` fingerprint slots of the store free.
+void FillFingerprints(TallyStore& store, int free) {
+    for (int i = 1; i <= kTurnSlots - free; ++i) {
+        store.SetTurn(TurnSlot(i), 1'000'000 + i, "");
+    }
+}
+
+TEST_F(ImportCommandsTest, ABatchTellsEachLimitOnceWithHowMuchItAffected) {
+    FillFingerprints(*store, 1);
+    std::vector<std::filesystem::path> pages;
+    for (int turn = 1; turn <= 20; ++turn) {
+        pages.push_back(folder.Write("t" + std::to_string(turn) + ".htm",
+                                     TurnPage(turn, "56", "Brand: killing 1 Orc")));
+    }
+    const auto report = ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              std::vector<std::string>{std::string(kTurnLimitMessage) +
+                                       "\n\nIn this import it affected 19 pages."});
+    EXPECT_EQ(desktop.dialogs.shown[0].title, kProgramTitle);
+    EXPECT_EQ(ImportSummary(report), "20 pages: 1 counted, 19 fingerprint store full");
+    EXPECT_EQ(report.pages[1].outcome.status, PageStatus::FingerprintStoreFull);
+    EXPECT_EQ(report.pages[19].outcome.status, PageStatus::FingerprintStoreFull);
+
+    // The next command tells it again, with its own count; a limit met once is told as ever.
+    desktop.dialogs.shown.clear();
+    desktop.files = {pages[4]};
+    ImportTurnCommand(*store, desktop);
+    EXPECT_EQ(desktop.dialogs.texts(), std::vector<std::string>{std::string(kTurnLimitMessage)});
+}
+
+TEST_F(ImportCommandsTest, EveryLimitIsToldOnceInTheOrderItWasFirstMet) {
+    for (int m = 1; m <= kMonsterSlots; ++m) {
+        store->SetMonsterName(MonsterSlot(m), "M" + std::to_string(m));
+    }
+    const std::vector<std::filesystem::path> pages = {
+        folder.Write("a.htm", TurnPage(1, "56", "Brand: killing 1 Orc, 2 Imps and 3e9 M1")),
+        folder.Write("b.htm", TurnPage(2, "56", "Brand: killing 1 Elf")),
+        folder.Write("c.htm", TurnPage(3, "56", "Brand: killing 4 M2"))};
+    ImportPathsCommand(*store, desktop, pages);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              (std::vector<std::string>{std::string(kMonsterLimitMessage) +
+                                            "\n\nIn this import it affected 3 kill items on 2 "
+                                            "pages.",
+                                        KillCountTooLargeMessage(3e9, "M1")}));
+    EXPECT_EQ(store->KillCount(CharacterSlot(1), MonsterSlot(2)), 4);
 }
 
 TEST_F(ImportCommandsTest, DroppedPathsImportFilesAndFolders) {

@@ -31,8 +31,9 @@ class KillLineParserTest : public ::testing::Test {
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
 
+    // The number of items booked.
     int Book(std::string_view line, bool arena = false, double turn = 7) {
-        return BookKillLine(*store, dialogs, line, arena, turn);
+        return BookKillLine(*store, dialogs, line, arena, turn).booked;
     }
 
     // The types in slot order, which is the order in which the parser met them, and their kills.
@@ -143,7 +144,10 @@ TEST_F(KillLineParserTest, TheTwentySixthItemIsBookedThenTheMessageStopsTheLine)
 }
 
 TEST_F(KillLineParserTest, ACountBeyondThirtyTwoBitsIsToldAndNotBooked) {
-    EXPECT_EQ(Book("Brand: killing 3 Orcs, 99999999999 Rats and 2 Imps"), 2);
+    const BookedItems items = BookKillLine(
+        *store, dialogs, "Brand: killing 3 Orcs, 99999999999 Rats and 2 Imps", false, 7);
+    EXPECT_EQ(items.booked, 2);
+    EXPECT_EQ(items.refused, 1);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].text.find("99999999999"), std::string::npos);
     EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 5);

@@ -310,9 +310,31 @@ TEST_F(TurnReaderTest, AnUnreadablePageSaysWhyAndStillMarksTheDataChanged) {
 
 TEST_F(TurnReaderTest, APartyNumberBeyondSixteenBitsIsAnErrorNotAnOverflow) {
     const auto outcome = Import(Page({"Party# 1e99", "A: killing 1 Orc"}));
-    EXPECT_EQ(outcome.status, PageStatus::Unreadable);
+    EXPECT_EQ(outcome.status, PageStatus::PartyLineOutOfRange);
     EXPECT_EQ(store->PartyNumber(), 0);
     EXPECT_EQ(Total("A"), 0);
+}
+
+TEST_F(TurnReaderTest, APageRefusedForANumberOutOfRangeAdoptsNothing) {
+    const auto refused =
+        Import(Page({"Party# 1e99 of game # 57", TurnLine("3"), "A: killing 1 Orc"}));
+    EXPECT_EQ(refused.status, PageStatus::PartyLineOutOfRange);
+    EXPECT_FALSE(refused.gameAdopted);
+    EXPECT_FALSE(refused.partyAdopted);
+    EXPECT_EQ(store->GameNumber(), 0);
+    EXPECT_EQ(store->TurnFileSize(TurnSlot(1)), 0);  // no fingerprint
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "");
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // The next page's game is taken, as if the refused page had never been read.
+    EXPECT_EQ(Import(Page({std::string(kPartyLine), TurnLine("3"), "A: killing 1 Orc"})).status,
+              PageStatus::Counted);
+    EXPECT_EQ(store->GameNumber(), 56);
+    EXPECT_EQ(store->PartyNumber(), 1234);
+
+    // Numbers that need not be adopted are only compared.
+    EXPECT_EQ(Import(Page({"Party# 1e99 of game # 56"})).status, PageStatus::OtherParty);
+    EXPECT_EQ(Import(Page({"Party# 1e99 of game # 57"})).status, PageStatus::OtherGame);
 }
 
 }  // namespace

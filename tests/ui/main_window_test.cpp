@@ -544,6 +544,23 @@ TEST_F(MainWindowTest, DroppedPagesAndFoldersAreImportedAndOtherFilesRefused) {
     EXPECT_EQ(report->findChild<QTreeWidget*>("lstImportReport")->topLevelItemCount(), 2);
 }
 
+TEST_F(MainWindowTest, TheImportReportTellsWhyKillItemsWereNotCounted) {
+    const auto page = folder.Write("t1.htm", "Turn# :1\r\nAriel: killing 3000000000 Orcs\r\n");
+    ASSERT_TRUE(Drop(*window, Urls({page})));
+    EXPECT_EQ(dialogs.shown.size(), 1u);  // the kills that do not fit
+    Trigger("mnuFileImportReport");
+    auto* report = window->findChild<QWidget*>("frmImportReport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->findChild<QLabel*>("lblImportSummary")->text(),
+              "1 page: 1 counted; 1 kill item refused: it does not fit in the tallies");
+    auto* pages = report->findChild<QTreeWidget*>("lstImportReport");
+    ASSERT_EQ(pages->topLevelItemCount(), 1);
+    EXPECT_EQ(pages->topLevelItem(0)->text(1), "counted");
+    EXPECT_EQ(pages->topLevelItem(0)->text(3), "0");
+    EXPECT_EQ(pages->topLevelItem(0)->text(4),
+              "1 kill item refused: it does not fit in the tallies");
+}
+
 TEST_F(MainWindowTest, StandardShortcutsAndCopyingARow) {
     const std::vector<std::pair<const char*, QKeySequence>> shortcuts = {
         {"mnuFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
