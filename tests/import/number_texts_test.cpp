@@ -35,11 +35,12 @@ TEST_F(NumberTextsTest, ALargeTurnNumberIsNamedInFull) {
                   "There seems to have been an error in the processing of turn #3000000000"});
 }
 
-TEST_F(NumberTextsTest, APartyNumberOutOfRangeIsNamedInFull) {
+TEST_F(NumberTextsTest, APartyNumberOutOfRangeHasItsOwnOutcome) {
     const PageOutcome outcome =
         ImportTurnBytes(*store, dialogs, "Party# 1e10\r\nA: killing 1 Orc\r\n", {});
-    EXPECT_EQ(outcome.status, PageStatus::Unreadable);
-    EXPECT_EQ(outcome.error, "the party line holds a number out of range (10000000000)");
+    EXPECT_EQ(outcome.status, PageStatus::PartyLineOutOfRange);
+    EXPECT_EQ(store->GameNumber(), 0);
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(1)), 0);
 }
 
 TEST_F(NumberTextsTest, ATurnStartTooLargeForAnyTurnCountsNoPageWithATurnLine) {
