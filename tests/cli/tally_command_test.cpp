@@ -249,6 +249,98 @@ TEST(TallyCommand, UsageHelpAndVersion) {
     EXPECT_EQ(version.out.rfind("brennock-tally ", 0), 0u);
 }
 
+// Makes `folder` the working folder for a while, for paths that must be relative.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+
+  private:
+    std::filesystem::path before_;
+};
+
+TEST(TallyCommand, OptionsTakeTheirValuesInEveryUsualForm) {
+    testing::TempFolder folder;
+    folder.Write("-dash.htm",
+                 "Party# 1 of game # 2<br>\r\nTurn# :1<br>\r\nDash: killing 4 Rats\r\n");
+    const WorkingFolder inFolder(folder.path());
+    const std::string turn10 = (kFixtures / "turns" / "turn10.htm").string();
+    struct Case {
+        std::vector<std::string_view> args;
+        int status;
+        std::string_view holds;  // the output; with a fault, the first line on standard error
+    };
+    const Case cases[] = {
+        {{"--game=12", "--report"}, 0, "in game #12\r\n"},
+        {{"--game", "12", "--report"}, 0, "in game #12\r\n"},
+        {{"-g", "12", "--report"}, 0, "in game #12\r\n"},
+        {{"-g12", "--report"}, 0, "in game #12\r\n"},
+        {{"-rg12"}, 0, "in game #12\r\n"},
+        {{"--game", "-5", "-r"}, 0, "in game #0\r\n"},
+        {{"-g", "3", "--game=12", "-r"}, 0, "in game #12\r\n"},  // the last one counts
+        {{"--party=7", "-p8", "-r"}, 0, "party #8 in"},
+        {{"--turn-start=", "-e", "", "-r", turn10}, 0, "Jos\xE9 (5 total kills)"},
+        {{"--game=", "-r"}, 0, "in game #0\r\n"},
+        {{"--", "--game="}, 1, "--game="},                              // a page there, and missing
+        {{"--turn-start", "11", "-r", turn10}, 0, "=\r\n\r\nOverall"},  // nobody counted
+        {{"-c", "-", turn10}, 0, "Jos\xC3\xA9,5,0,5\r\n"},
+        {{"-r", "--", "-dash.htm"}, 0, "Dash (4 total kills)\r\n"},
+        {{"--", "-dash.htm", "-r"}, 1, "-r"},  // a page there, and missing
+        {{"-r", "-dash.htm"}, 2, "-dash.htm"},
+        {{"--nope", "--report"}, 2, "--nope"},
+        {{"-x", "-r"}, 2, "-x"},
+        {{"--Game=1", "-r"}, 2, "--Game"},
+        {{"--report", "--load"}, 2, "--load"},
+        {{"-r", "-g"}, 2, "--game"},
+        {{"-r", "--csv"}, 2, "--csv"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunTallyCommand(c.args, out, err);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(status, c.status) << shown << "\n" << err.str();
+        if (c.status == 0) {
+            EXPECT_NE(out.str().find(c.holds), std::string::npos) << shown << "\n" << out.str();
+            continue;
+        }
+        EXPECT_EQ(out.str(), "") << shown;
+        const std::string firstLine = err.str().substr(0, err.str().find('\n'));
+        EXPECT_NE(firstLine.find(c.holds), std::string::npos) << shown << "\n" << firstLine;
+        if (c.status == 2) {
+            EXPECT_EQ(firstLine.rfind("brennock-tally: ", 0), 0u) << shown;
+        }
+    }
+}
+
+TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
+    const RunResult help = Tally({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, Tally({"--help"}).out);
+    for (const std::string_view option :
+         {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
+          "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE", "-h,--help",
+          "-V,--version", "PATH"}) {
+        EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    }
+    EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("\nExit status: 0 done, 1 a page or file could not be read or "
+                            "written, 2 bad usage.\n"),
+              std::string::npos);
+
+    // Nothing to do is bad usage: the help goes to standard error.
+    const RunResult nothing = Tally({});
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_EQ(nothing.err, help.out);
+}
+
 TEST(TallyCommand, WritesTheSpreadsheetTable) {
     testing::TempFolder folder;
     const auto csv = folder.path() / "tallies.csv";
