@@ -18,6 +18,7 @@
 #include "turn_folder.h"
 #include "turn_reader.h"
 #include "user_dialogs.h"
+#include "windows1252.h"
 
 #ifndef BRENNOCK_VERSION
 #define BRENNOCK_VERSION "0.0.0"
@@ -85,7 +86,7 @@ class TallyRun {
             }
         }
         if (options_.csv == kStandardOutputName) {
-            Print(KillTableCsv(*store_), TextEncoding::Utf8);
+            Print(KillTableCsv(*store_));
         } else if (options_.csv) {
             if (const std::string error = WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
                 !error.empty()) {
@@ -94,18 +95,19 @@ class TallyRun {
             }
         }
         if (options_.report) {
-            Print(KillReport(*store_), TextEncoding::Windows1252);
+            Print(Windows1252ToUtf8(KillReport(*store_)));  // as the clipboard gets it
         }
         return status_;
     }
 
   private:
-    void Print(std::string text, TextEncoding encoding) {
+    // Prints UTF-8 text.
+    void Print(std::string text) {
         if (outFailed_) {
             return;  // said once
         }
         if (outKind_ == StandardOutput::Terminal) {
-            text = TerminalSafeText(text, encoding);
+            text = TerminalSafeText(text);
         }
         if (!WriteStandardOutput(out_, err_, text)) {
             outFailed_ = true;

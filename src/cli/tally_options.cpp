@@ -40,7 +40,7 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
                    "the first turn to count (empty: no lower bound)");
     app.add_option("-e,--turn-end", o.turnEnd, "the last turn to count (empty: no upper bound)");
     app.add_option("-o,--save", o.save, "write the data file when done")->type_name("FILE");
-    app.add_flag("-r,--report", o.report, "print the kill report to standard output");
+    app.add_flag("-r,--report", o.report, "print the kill report (UTF-8) to standard output");
     app.add_option("-c,--csv", o.csv,
                    "write the tallies as a spreadsheet table (CSV, UTF-8);\n"
                    "--csv - writes it to standard output")
