@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "data_file.h"
 #include "file_io.h"
@@ -15,11 +14,13 @@
 #include "kill_table_csv.h"
 #include "limit_notices.h"
 #include "number_boxes.h"
+#include "tally_options.h"
 #include "tally_store.h"
 #include "terminal_text.h"
 #include "turn_folder.h"
 #include "turn_reader.h"
 #include "user_dialogs.h"
+#include "windows1252.h"
 
 #ifndef BRENNOCK_VERSION
 #define BRENNOCK_VERSION "0.0.0"
@@ -27,29 +28,6 @@
 
 namespace brennock {
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: brennock-tally [--load FILE] [--game TEXT] [--party TEXT] [--turn-start TEXT]\n"
-    "                      [--turn-end TEXT] [--save FILE] [--report] [--csv FILE] PATH...\n"
-    "\n"
-    "Tallies the kills on turn pages of one game and party.\n"
-    "\n"
-    "  -l, --load FILE        start from this data file\n"
-    "  -g, --game TEXT        the game number, as typed into the game box\n"
-    "  -p, --party TEXT       the party number, as typed into the party box\n"
-    "  -s, --turn-start TEXT  the first turn to count (empty: no lower bound)\n"
-    "  -e, --turn-end TEXT    the last turn to count (empty: no upper bound)\n"
-    "  -o, --save FILE        write the data file when done\n"
-    "  -r, --report           print the kill report to standard output\n"
-    "  -c, --csv FILE         write the tallies as a spreadsheet table (CSV, UTF-8);\n"
-    "                         --csv - writes it to standard output\n"
-    "  -h, --help             show this help\n"
-    "  -V, --version          show the version\n"
-    "\n"
-    "Each PATH is a turn page, or a folder whose .htm and .html pages are imported in\n"
-    "natural name order.\n"
-    "On a terminal, control characters in names are shown (ESC as ^[) instead of being sent.\n"
-    "Exit status: 0 done, 1 a page or file could not be read or written, 2 bad usage.\n";
 
 // The --csv name that stands for standard output.
 constexpr std::string_view kStandardOutputName = "-";
@@ -86,97 +64,10 @@ class PrintedDialogs : public UserDialogs {
     std::ostream& err_;
 };
 
-struct Options {
-    std::optional<std::string> load;
-    std::optional<std::string> game;
-    std::optional<std::string> party;
-    std::string turnStart;
-    std::string turnEnd;
-    std::optional<std::string> save;
-    std::optional<std::string> csv;
-    bool report = false;
-    bool help = false;
-    bool version = false;
-    std::vector<std::string> paths;
-};
-
-struct ParsedOptions {
-    Options options;
-    std::string error;
-};
-
-ParsedOptions ParseOptions(std::span<const std::string_view> args) {
-    ParsedOptions parsed;
-    Options& o = parsed.options;
-    struct ValueOption {
-        std::string_view longName;
-        std::string_view shortName;
-        std::string* target;
-        std::optional<std::string>* optionalTarget;
-    };
-    const std::vector<ValueOption> valueOptions = {
-        {"--load", "-l", nullptr, &o.load},        {"--game", "-g", nullptr, &o.game},
-        {"--party", "-p", nullptr, &o.party},      {"--turn-start", "-s", &o.turnStart, nullptr},
-        {"--turn-end", "-e", &o.turnEnd, nullptr}, {"--save", "-o", nullptr, &o.save},
-        {"--csv", "-c", nullptr, &o.csv},
-    };
-    bool onlyPaths = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (onlyPaths || arg.empty() || arg[0] != '-' || arg == "-") {
-            o.paths.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyPaths = true;
-            continue;
-        }
-        if (arg == "--report" || arg == "-r") {
-            o.report = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--version" || arg == "-V") {
-            o.version = true;
-            continue;
-        }
-        bool known = false;
-        for (const ValueOption& option : valueOptions) {
-            std::optional<std::string> value;
-            if (arg == option.longName || arg == option.shortName) {
-                if (i + 1 >= args.size()) {
-                    parsed.error = std::string(arg) + " needs a value";
-                    return parsed;
-                }
-                value = std::string(args[++i]);
-            } else if (arg.starts_with(option.longName) && arg.size() > option.longName.size() &&
-                       arg[option.longName.size()] == '=') {
-                value = std::string(arg.substr(option.longName.size() + 1));
-            } else {
-                continue;
-            }
-            known = true;
-            if (option.target != nullptr) {
-                *option.target = *value;
-            } else {
-                *option.optionalTarget = *value;
-            }
-            break;
-        }
-        if (!known) {
-            parsed.error = "unknown option " + std::string(arg);
-            return parsed;
-        }
-    }
-    return parsed;
-}
-
 class TallyRun {
   public:
-    TallyRun(const Options& options, std::ostream& out, std::ostream& err, StandardOutput outKind)
+    TallyRun(const TallyOptions& options, std::ostream& out, std::ostream& err,
+             StandardOutput outKind)
         : options_(options), out_(out), err_(err), outKind_(outKind), dialogs_(err) {}
 
     int Run() {
@@ -198,7 +89,7 @@ class TallyRun {
             }
         }
         if (options_.csv == kStandardOutputName) {
-            Print(KillTableCsv(*store_), TextEncoding::Utf8);
+            Print(KillTableCsv(*store_));
         } else if (options_.csv) {
             if (const std::string error = WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
                 !error.empty()) {
@@ -207,18 +98,19 @@ class TallyRun {
             }
         }
         if (options_.report) {
-            Print(KillReport(*store_), TextEncoding::Windows1252);
+            Print(Windows1252ToUtf8(KillReport(*store_)));  // as the clipboard gets it
         }
         return status_;
     }
 
   private:
-    void Print(std::string text, TextEncoding encoding) {
+    // Prints UTF-8 text.
+    void Print(std::string text) {
         if (outFailed_) {
             return;  // said once
         }
         if (outKind_ == StandardOutput::Terminal) {
-            text = TerminalSafeText(text, encoding);
+            text = TerminalSafeText(text);
         }
         if (!WriteStandardOutput(out_, err_, text)) {
             outFailed_ = true;
@@ -294,7 +186,7 @@ class TallyRun {
         }
     }
 
-    const Options& options_;
+    const TallyOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
     StandardOutput outKind_;
@@ -310,24 +202,19 @@ class TallyRun {
 
 int RunTallyCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
                     StandardOutput outKind) {
-    const ParsedOptions parsed = ParseOptions(args);
-    if (!parsed.error.empty()) {
-        err << "brennock-tally: " << parsed.error << "\n\n" << kUsage;
-        return 2;
+    const ParsedCommandLine parsed = ParseTallyCommandLine(args);
+    switch (parsed.request) {
+        case CommandLineRequest::Run:
+            break;
+        case CommandLineRequest::Help:
+            return WriteStandardOutput(out, err, parsed.text) ? 0 : 1;
+        case CommandLineRequest::Version:
+            return WriteStandardOutput(out, err, "brennock-tally " BRENNOCK_VERSION "\n") ? 0 : 1;
+        case CommandLineRequest::UsageError:
+            err << parsed.text;
+            return 2;
     }
-    const Options& options = parsed.options;
-    if (options.help) {
-        return WriteStandardOutput(out, err, kUsage) ? 0 : 1;
-    }
-    if (options.version) {
-        return WriteStandardOutput(out, err, "brennock-tally " BRENNOCK_VERSION "\n") ? 0 : 1;
-    }
-    if (options.paths.empty() && !options.load && !options.report && !options.save &&
-        !options.csv) {
-        err << kUsage;
-        return 2;
-    }
-    return TallyRun(options, out, err, outKind).Run();
+    return TallyRun(parsed.options, out, err, outKind).Run();
 }
 
 }  // namespace brennock

@@ -19,6 +19,7 @@
 #include "kill_table_csv.h"
 #include "temp_folder.h"
 #include "terminal_text.h"
+#include "windows1252.h"
 
 namespace brennock {
 namespace {
@@ -100,7 +101,7 @@ RunResult TallyOnTerminal(const std::vector<std::string>& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ""};
 }
 
-TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
+TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsInUtf8) {
     testing::TempFolder folder;
     const auto saved = folder.path() / "tally.mvk";
     const RunResult run = TallyProcess(
@@ -110,11 +111,13 @@ TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsByteForByte) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, testing::TempFolder::Read(kFixtures / "cli" / "folder-report.txt"));
 
-    // The data file holds the same tallies: loading it reports the same again.
+    // The data file holds the same tallies, its names in Windows-1252: loading it reports the
+    // same again.
     TallyStore loaded;
     ASSERT_EQ(ReadDataFile(loaded, saved).outcome, ReadOutcome::ReadCompletely);
-    EXPECT_EQ(KillReport(loaded), run.out);
+    EXPECT_EQ(Windows1252ToUtf8(KillReport(loaded)), run.out);
     EXPECT_EQ(testing::TempFolder::Read(saved), DataFileBytes(loaded));
+    EXPECT_NE(testing::TempFolder::Read(saved).find("\"Jos\xE9\""), std::string::npos);
     EXPECT_EQ(loaded.GameNumber(), 56);
     EXPECT_EQ(loaded.PartyNumber(), 1234);
 
@@ -144,15 +147,18 @@ TEST(TallyProgram, ATerminalIsShownControlCharactersInNamesInsteadOfBeingSentThe
 
     const RunResult piped = TallyProcess("--report " + Quoted(page), folder);
     ASSERT_EQ(piped.status, 0);
-    EXPECT_NE(piped.out.find("Ev\x1b]0;x\x07il\x7f\x9b\x9dQ (3 total kills)\r\n"),
+    EXPECT_NE(piped.out.find("Ev\x1b]0;x\x07il\x7f\xE2\x80\xBA\xC2\x9DQ (3 total kills)\r\n"),
               std::string::npos);
 
+    // In UTF-8, 0x9B is a printable character; 0x9D, which Windows-1252 leaves undefined,
+    // becomes the C1 control U+009D.
     const RunResult report = TallyOnTerminal({"--report", page.string()});
     EXPECT_EQ(report.status, 0);
-    EXPECT_NE(report.out.find("Ev^[]0;x^Gil^?\\x9B\\x9DQ (3 total kills)\r\n"), std::string::npos);
-    EXPECT_EQ(report.out, TerminalSafeText(piped.out, TextEncoding::Windows1252));
+    EXPECT_NE(report.out.find("Ev^[]0;x^Gil^?\xE2\x80\xBA\\x9DQ (3 total kills)\r\n"),
+              std::string::npos);
+    EXPECT_EQ(report.out, TerminalSafeText(piped.out));
 
-    // The table is UTF-8: 0x9B is a printable character there, 0x9D stays a control.
+    // The table shows the name the same way.
     const RunResult table = TallyOnTerminal({"--csv", "-", page.string()});
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(
@@ -311,6 +317,134 @@ TEST(TallyCommand, UsageHelpAndVersion) {
     const RunResult version = Tally({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("brennock-tally ", 0), 0u);
+}
+
+// Makes `folder` the working folder for a while, for paths that must be relative.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+
+  private:
+    std::filesystem::path before_;
+};
+
+TEST(TallyCommand, OptionsTakeTheirValuesInEveryUsualForm) {
+    testing::TempFolder folder;
+    folder.Write("-dash.htm",
+                 "Party# 1 of game # 2<br>\r\nTurn# :1<br>\r\nDash: killing 4 Rats\r\n");
+    const WorkingFolder inFolder(folder.path());
+    const std::string turn10 = (kFixtures / "turns" / "turn10.htm").string();
+    struct Case {
+        std::vector<std::string_view> args;
+        int status;
+        std::string_view holds;  // the output; with a fault, the first line on standard error
+    };
+    const Case cases[] = {
+        {{"--game=12", "--report"}, 0, "in game #12\r\n"},
+        {{"--game", "12", "--report"}, 0, "in game #12\r\n"},
+        {{"-g", "12", "--report"}, 0, "in game #12\r\n"},
+        {{"-g12", "--report"}, 0, "in game #12\r\n"},
+        {{"-rg12"}, 0, "in game #12\r\n"},
+        {{"--game", "-5", "-r"}, 0, "in game #0\r\n"},
+        {{"-g", "3", "--game=12", "-r"}, 0, "in game #12\r\n"},  // the last one counts
+        {{"--party=7", "-p8", "-r"}, 0, "party #8 in"},
+        {{"--turn-start=", "-e", "", "-r", turn10}, 0, "Jos\xC3\xA9 (5 total kills)"},
+        {{"--game=", "-r"}, 0, "in game #0\r\n"},
+        {{"--", "--game="}, 1, "--game="},                              // a page there, and missing
+        {{"--turn-start", "11", "-r", turn10}, 0, "=\r\n\r\nOverall"},  // nobody counted
+        {{"-c", "-", turn10}, 0, "Jos\xC3\xA9,5,0,5\r\n"},
+        {{"-r", "--", "-dash.htm"}, 0, "Dash (4 total kills)\r\n"},
+        {{"--", "-dash.htm", "-r"}, 1, "-r"},  // a page there, and missing
+        {{"-r", "-dash.htm"}, 2, "-dash.htm"},
+        {{"--nope", "--report"}, 2, "--nope"},
+        {{"-x", "-r"}, 2, "-x"},
+        {{"--Game=1", "-r"}, 2, "--Game"},
+        {{"--report", "--load"}, 2, "--load"},
+        {{"-r", "-g"}, 2, "--game"},
+        {{"-r", "--csv"}, 2, "--csv"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunTallyCommand(c.args, out, err);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(status, c.status) << shown << "\n" << err.str();
+        if (c.status == 0) {
+            EXPECT_NE(out.str().find(c.holds), std::string::npos) << shown << "\n" << out.str();
+            continue;
+        }
+        EXPECT_EQ(out.str(), "") << shown;
+        const std::string firstLine = err.str().substr(0, err.str().find('\n'));
+        EXPECT_NE(firstLine.find(c.holds), std::string::npos) << shown << "\n" << firstLine;
+        if (c.status == 2) {
+            EXPECT_EQ(firstLine.rfind("brennock-tally: ", 0), 0u) << shown;
+        }
+    }
+}
+
+TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
+    const RunResult help = Tally({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, Tally({"--help"}).out);
+    for (const std::string_view option :
+         {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
+          "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE", "-h,--help",
+          "-V,--version", "PATH"}) {
+        EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    }
+    EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("\nExit status: 0 done, 1 a page or file could not be read or "
+                            "written, 2 bad usage.\n"),
+              std::string::npos);
+
+    // Nothing to do is bad usage: the help goes to standard error.
+    const RunResult nothing = Tally({});
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_EQ(nothing.err, help.out);
+}
+
+TEST(TallyProgram, TheReportIsTheUtf8TextOfTheClipboard) {
+    testing::TempFolder folder;
+    const auto page = kFixtures / "cli" / "zoe.htm";
+    ASSERT_NE(testing::TempFolder::Read(page).find("Zo\xEB: killing"), std::string::npos);
+    const auto saved = folder.path() / "zoe.mvk";
+    const std::string expected =
+        "Stats for party #1234 in game #56\r\n"
+        "(generated by Brennock, available from https://brennock.morvantis.example.org/)\r\n"
+        "Individual kill stats:\r\n"
+        "======================\r\n"
+        "Zo\xC3\xAB (3 total kills)\r\n"
+        "  Wolves : 2 kills\r\n"
+        "  Troll : 1 kills\r\n"
+        "\r\n"
+        "Overall group kill stats:\r\n"
+        "=========================\r\n"
+        "Wolves : 2 group kills\r\n"
+        "Troll : 1 group kills\r\n";
+
+    const RunResult piped = TallyProcess("--save " + Quoted(saved) + " -r " + Quoted(page), folder);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out, expected);
+    EXPECT_EQ(Tally({"--report", page.c_str()}).out, expected);
+
+    // A UTF-8 terminal shows the name as it is; the data file keeps its Windows-1252 byte.
+    const RunResult terminal = TallyOnTerminal({"--report", page.string()});
+    EXPECT_EQ(terminal.status, 0);
+    EXPECT_EQ(terminal.out, expected);
+    TallyStore loaded;
+    ASSERT_EQ(ReadDataFile(loaded, saved).outcome, ReadOutcome::ReadCompletely);
+    EXPECT_EQ(loaded.CharacterName(CharacterSlot{1}), "Zo\xEB");
+    EXPECT_EQ(testing::TempFolder::Read(saved), DataFileBytes(loaded));
+    EXPECT_EQ(Windows1252ToUtf8(KillReport(loaded)), expected);
 }
 
 TEST(TallyCommand, WritesTheSpreadsheetTable) {
