@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->BlankAllData();
     store->SetCharacterName(brennock::CharacterSlot(1), "before");
     const auto result = brennock::ReadDataFileBytes(*store, bytes, *staging);
+    brennock::fuzzing::CheckUnusedSlotsEmpty(*store);
+    brennock::fuzzing::CheckUnusedSlotsEmpty(*staging);
     if (result.outcome != brennock::ReadOutcome::ReadCompletely) {
         if (store->CharacterName(brennock::CharacterSlot(1)) != "before") {
             brennock::fuzzing::Fail("a failed read changed the tables", 1);
@@ -26,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         brennock::DataFileBytes(*copy) != written) {
         brennock::fuzzing::Fail("a written file does not read back equal", 0);
     }
+    brennock::fuzzing::CheckUnusedSlotsEmpty(*copy);
     return 0;
 }

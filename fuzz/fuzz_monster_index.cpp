@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+    brennock::fuzzing::CheckUnusedSlotsEmpty(*indexed);
+    brennock::fuzzing::CheckUnusedSlotsEmpty(*scanned);
     for (int i = 1; i <= 64; ++i) {
         if (indexed->MonsterName(brennock::MonsterSlot(i)) !=
             scanned->MonsterName(brennock::MonsterSlot(i))) {

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "tally_store.h"
 #include "user_dialogs.h"
+
+// The loops over the tables are left out of the fuzzer's coverage: they say nothing about the
+// input and would slow every run down. GCC builds only replay inputs and have no such coverage.
+#if defined(__clang__)
+#define BRENNOCK_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define BRENNOCK_NO_COVERAGE
+#endif
 
 namespace brennock::fuzzing {
 
@@ -22,35 +33,142 @@ class SilentDialogs : public UserDialogs {
     std::abort();
 }
 
-// What every operation on the tables keeps: a total is the sum of its counts, a monster slot
-// without a name holds no kills, and no character name has two slots.
-// Not instrumented for coverage: its loops over the whole table say nothing about the input and
-// would slow every run down.
-__attribute__((no_sanitize("coverage"))) inline void CheckInvariants(
-    const TallyStore& store, bool namelessColumnsEmpty = true) {
-    std::set<std::string_view> names;
+// Whether this call walks the whole of every table: every call when BRENNOCK_FUZZ_WHOLE_WALK is
+// set (as the replay of the kept inputs does), else the first calls and one in 4096. A slot
+// written without raising its mark is never emptied by a blank, so a later whole walk still
+// finds it.
+inline bool WholeWalkDue() {
+    static const bool everyCall = std::getenv("BRENNOCK_FUZZ_WHOLE_WALK") != nullptr;
+    static unsigned long long calls = 0;
+    ++calls;
+    return everyCall || calls <= 16 || calls % 4096 == 0;
+}
+
+BRENNOCK_NO_COVERAGE inline bool AllZero(std::span<const std::int32_t> cells) {
+    std::int32_t any = 0;
+    for (const std::int32_t n : cells) {
+        any |= n;
+    }
+    return any == 0;
+}
+
+// Nothing stands above the high-water marks: the used part of the tables is all there is, which
+// lets the blanking and the walks below stop at the marks. Slot 0 lies outside the marks.
+BRENNOCK_NO_COVERAGE inline void WalkUnusedSlots(const TallyStore& store) {
     for (int c = 1; c <= kCharacterSlots; ++c) {
         const CharacterSlot slot(c);
-        const std::string& name = store.CharacterName(slot);
-        if (name.empty()) {
-            continue;
+        const auto row = store.KillRow(slot).subspan(1);
+        const bool used = c <= store.CharacterHighWater();
+        if (!used && (!store.CharacterName(slot).empty() || store.CharacterTotal(slot) != 0 ||
+                      !AllZero(row))) {
+            Fail("a character slot above the high-water mark is in use", c);
         }
-        if (!names.insert(name).second) {
-            Fail("a character name holds two slots", c);
+        if (used && !AllZero(row.subspan(static_cast<std::size_t>(store.MonsterHighWater())))) {
+            Fail("kills under a monster slot above the high-water mark", c);
         }
-        long long sum = 0;
-        const auto row = store.KillRow(slot);
-        for (int m = 1; m <= kMonsterSlots; ++m) {
-            sum += row[static_cast<std::size_t>(m)];
-            if (namelessColumnsEmpty && row[static_cast<std::size_t>(m)] != 0 &&
-                store.MonsterName(MonsterSlot(m)).empty()) {
-                Fail("kills under a monster slot without a name", m);
-            }
+    }
+    for (int m = store.MonsterHighWater() + 1; m <= kMonsterSlots; ++m) {
+        if (!store.MonsterName(MonsterSlot(m)).empty()) {
+            Fail("a monster slot above the high-water mark has a name", m);
         }
-        if (sum != store.CharacterTotal(slot)) {
-            Fail("a character total differs from the sum of its counts", c);
+    }
+    for (int t = store.TurnHighWater() + 1; t <= kTurnSlots; ++t) {
+        if (store.TurnFileSize(TurnSlot(t)) != 0 || !store.TurnHash(TurnSlot(t)).empty()) {
+            Fail("a turn slot above the high-water mark is in use", t);
         }
     }
 }
+
+inline void CheckUnusedSlotsEmpty(const TallyStore& store) {
+    if (WholeWalkDue()) {
+        WalkUnusedSlots(store);
+    }
+}
+
+// What every operation on the tables keeps: a total is the sum of its counts, a monster slot
+// without a name holds no kills, and no character name has two slots. The walks cover the used
+// part of the tables; CheckUnusedSlotsEmpty shows that the rest holds nothing.
+
+// Names are told apart by hash first: the fuzzer would take string compares made here for
+// comparisons of its input.
+BRENNOCK_NO_COVERAGE inline void CheckNamesUnique(const TallyStore& store) {
+    constexpr std::size_t kPlaces = 256;  // more than twice the character slots
+    std::array<std::size_t, kPlaces> hashes{};
+    std::array<int, kPlaces> slots{};
+    for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+        const std::string& name = store.CharacterName(CharacterSlot(c));
+        if (name.empty()) {
+            continue;
+        }
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        std::size_t at = hash % kPlaces;
+        for (; slots[at] != 0; at = (at + 1) % kPlaces) {
+            if (hashes[at] == hash && store.CharacterName(CharacterSlot(slots[at])) == name) {
+                Fail("a character name holds two slots", c);
+            }
+        }
+        hashes[at] = hash;
+        slots[at] = c;
+    }
+}
+
+BRENNOCK_NO_COVERAGE inline void CheckRow(const TallyStore& store, CharacterSlot slot,
+                                          bool namelessColumnsEmpty) {
+    long long sum = 0;
+    const auto row = store.KillRow(slot);
+    for (int m = 1; m <= store.MonsterHighWater(); ++m) {
+        const std::int32_t kills = row[static_cast<std::size_t>(m)];
+        sum += kills;
+        if (namelessColumnsEmpty && kills != 0 && store.MonsterName(MonsterSlot(m)).empty()) {
+            Fail("kills under a monster slot without a name", m);
+        }
+    }
+    if (sum != store.CharacterTotal(slot)) {
+        Fail("a character total differs from the sum of its counts", slot.value());
+    }
+}
+
+// Every row of a named character.
+BRENNOCK_NO_COVERAGE inline void CheckInvariants(const TallyStore& store,
+                                                 bool namelessColumnsEmpty = true) {
+    CheckUnusedSlotsEmpty(store);
+    CheckNamesUnique(store);
+    for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+        if (!store.CharacterName(CharacterSlot(c)).empty()) {
+            CheckRow(store, CharacterSlot(c), namelessColumnsEmpty);
+        }
+    }
+}
+
+// The same for a store that lives on from run to run and fills up: a run walks the rows of the
+// named characters whose name or total changed since the last check, and every row when the
+// whole tables are walked. Callers walk every row before they empty the store.
+class RowWatch {
+  public:
+    BRENNOCK_NO_COVERAGE void Check(const TallyStore& store) {
+        const bool everyRow = WholeWalkDue();
+        if (everyRow) {
+            WalkUnusedSlots(store);
+        }
+        CheckNamesUnique(store);
+        for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+            const CharacterSlot slot(c);
+            const std::string& name = store.CharacterName(slot);
+            const std::size_t nameHash = std::hash<std::string_view>{}(name);
+            const auto at = static_cast<std::size_t>(c);
+            if (everyRow || nameHash != nameHash_[at] || store.CharacterTotal(slot) != total_[at]) {
+                nameHash_[at] = nameHash;
+                total_[at] = store.CharacterTotal(slot);
+                if (!name.empty()) {
+                    CheckRow(store, slot, true);
+                }
+            }
+        }
+    }
+
+  private:
+    std::array<std::size_t, kCharacterSlots + 1> nameHash_{};
+    std::array<std::int32_t, kCharacterSlots + 1> total_{};
+};
 
 }  // namespace brennock::fuzzing

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <type_traits>
 
 namespace brennock {
 namespace {
 
 constexpr std::size_t kFilterBits = std::size_t{1} << 21;
+constexpr std::size_t kFirstTableSize = 1024;
 
 // A polynomial hash, so that the hash of a text built from pieces of a name and short endings can
 // be composed from the pieces without building the text.
@@ -175,7 +178,7 @@ const MonsterNameIndex::Entry* MonsterNameIndex::Find(std::uint64_t key) const {
 
 void MonsterNameIndex::Grow() {
     std::vector<Entry> old = std::move(table_);
-    table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
+    table_.assign(old.empty() ? kFirstTableSize : old.size() * 2, Entry{});
     const std::size_t mask = table_.size() - 1;
     for (const Entry& entry : old) {
         if (entry.key != 0) {
@@ -281,7 +284,11 @@ void MonsterNameIndex::Add(MonsterSlot slot, std::string_view name) {
     ForEachStoredKey(name, [&](Key key, std::uint64_t textHash) {
         const std::uint64_t hash = FinalHash(key, textHash);
         const std::uint64_t bit = hash & (kFilterBits - 1);
-        filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        std::uint64_t& word = filter_[bit / 64];
+        if (word == 0) {
+            filterWordsInUse_.push_back(static_cast<std::uint32_t>(bit / 64));
+        }
+        word |= std::uint64_t{1} << (bit % 64);
         Insert(hash, value);
     });
 }
@@ -298,12 +305,26 @@ void MonsterNameIndex::Remove(MonsterSlot slot, std::string_view name) {
         name, [&](Key key, std::uint64_t textHash) { Erase(FinalHash(key, textHash), value); });
 }
 
+// A store is often emptied while it holds few names: the first table and the filter stay
+// allocated, and of the filter only the words in use are zeroed. A grown table is given back.
 void MonsterNameIndex::Clear() {
-    table_.clear();
+    if (table_.size() > kFirstTableSize) {
+        table_ = {};
+    } else if (!table_.empty()) {
+        static_assert(std::is_trivially_copyable_v<Entry>);
+        std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Entry));
+    }
     used_ = 0;
     lists_.clear();
     freeLists_.clear();
-    filter_.clear();
+    if (filterWordsInUse_.size() * 8 < filter_.size()) {
+        for (const std::uint32_t word : filterWordsInUse_) {
+            filter_[word] = 0;
+        }
+    } else if (!filter_.empty()) {
+        std::memset(filter_.data(), 0, filter_.size() * sizeof(std::uint64_t));
+    }
+    filterWordsInUse_.clear();
     endings_ = {};
     longestStored_ = 0;
 }
@@ -338,7 +359,7 @@ void MonsterNameIndex::CollectCandidates(std::string_view name,
     out.clear();
     const std::size_t n = name.size();
     // No folding test pairs names whose lengths differ by more than two.
-    if (filter_.empty() || n > longestStored_ + 2) {
+    if (used_ == 0 || n > longestStored_ + 2) {
         return;
     }
     const auto space = name.find(' ');

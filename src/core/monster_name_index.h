@@ -64,6 +64,8 @@ class MonsterNameIndex {
     // One bit per key ever filed: most keys that a lookup builds are absent, and the bit tells so
     // from a small table that stays in cache.
     std::vector<std::uint64_t> filter_;
+    // The words of the filter with a bit set, so that emptying costs what was filed.
+    std::vector<std::uint32_t> filterWordsInUse_;
     // How many stored names end in "ves", "ies" and "en": lookups of the forms that only such
     // names can be are skipped while there are none.
     std::array<int, 3> endings_{};

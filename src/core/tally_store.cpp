@@ -36,6 +36,9 @@ void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
         return;
     }
     if (m.value() > 0) {
+        if (!name.empty()) {
+            NoteMonsterUsed(m);
+        }
         NoteMonsterChange(m);
         monsterIndex_.Remove(m, stored);
         monsterIndex_.Add(m, name);
@@ -54,10 +57,11 @@ void TallyStore::NoteMonsterChange(MonsterSlot m) {
     }
 }
 
+// The tree keeps its values: all are older than the new reset generation, and a query counts
+// only changes after a memo's generation, which is never older than that.
 void TallyStore::ForgetMonsterChanges() {
     ++monsterGeneration_;
     monsterResetGeneration_ = monsterGeneration_;
-    std::fill(monsterChanges_.begin(), monsterChanges_.end(), 0);
 }
 
 bool TallyStore::MonsterSlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const {
@@ -80,7 +84,9 @@ MonsterSlot TallyStore::LowestFreeMonsterSlot() const {
 
 CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs& dialogs) {
     int firstFree = 0;
-    for (int c = 1; c <= kCharacterSlots; ++c) {
+    // Names stand only up to the high-water mark; the slot after it is free.
+    const int last = std::min(characterHighWater_ + 1, kCharacterSlots);
+    for (int c = 1; c <= last; ++c) {
         const std::string& stored = characterName_[c];
         if (stored == name) {
             return CharacterSlot(c);  // an empty name finds the first free slot here
@@ -90,7 +96,7 @@ CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs&
         }
     }
     if (firstFree != 0) {
-        characterName_[firstFree] = std::string(name);
+        SetCharacterName(CharacterSlot(firstFree), std::string(name));
         return CharacterSlot(firstFree);
     }
     dialogs.NotifyLimit(Limit::Characters, kCharacterLimitMessage);
@@ -110,13 +116,23 @@ bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
     }
     total = static_cast<std::int32_t>(newTotal);
     typeKills = static_cast<std::int32_t>(newKills);
+    if (total != 0 || typeKills != 0) {
+        NoteCharacterUsed(c);
+    }
+    if (typeKills != 0) {
+        NoteMonsterUsed(m);
+    }
     return true;
 }
 
 void TallyStore::DeleteCharacter(CharacterSlot c) {
     characterName_[Index(c)].clear();
     characterTotal_[Index(c)] = 0;
-    std::memset(&killCount_[KillIndex(c, MonsterSlot(1))], 0, kMonsterSlots * sizeof(std::int32_t));
+    // No kills stand in a column above the monster mark, but in row 0, which keeps its place
+    // when the contents are replaced and so may hold kills from before.
+    const int columns = c.isNone() ? kMonsterSlots : monsterHighWater_;
+    std::memset(&killCount_[KillIndex(c, MonsterSlot(1))], 0,
+                static_cast<std::size_t>(columns) * sizeof(std::int32_t));
 }
 
 void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {
@@ -125,26 +141,32 @@ void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {
     const auto total = static_cast<std::int64_t>(characterTotal_[Index(c)]) - kills;
     characterTotal_[Index(c)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         total, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    if (characterTotal_[Index(c)] != 0) {
+        NoteCharacterUsed(c);
+    }
     kills = 0;
 }
 
 void TallyStore::BlankAllData() {
     gameNumber_ = 0;
     partyNumber_ = 0;
-    for (int c = 1; c <= kCharacterSlots; ++c) {
+    // Nothing stands above the high-water marks, so the walks stop there.
+    for (int c = 1; c <= characterHighWater_; ++c) {
         DeleteCharacter(CharacterSlot(c));
     }
-    for (int i = 1; i <= kTurnSlots; ++i) {
+    for (int i = 1; i <= turnHighWater_; ++i) {
         turnFileSize_[i] = 0;
         turnHash_[i].clear();
     }
-    for (int m = 1; m <= kMonsterSlots; ++m) {
+    for (int m = 1; m <= monsterHighWater_; ++m) {
         monsterName_[m].clear();
     }
     monsterIndex_.Clear();
     ForgetMonsterChanges();
     freeMonsterHint_ = 1;
     turnHighWater_ = 0;
+    characterHighWater_ = 0;
+    monsterHighWater_ = 0;
 }
 
 void TallyStore::ReplaceContentsWith(TallyStore& other) {
@@ -177,6 +199,8 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     freeMonsterHint_ = 1;
     other.freeMonsterHint_ = 1;
     std::swap(turnHighWater_, other.turnHighWater_);
+    std::swap(characterHighWater_, other.characterHighWater_);
+    std::swap(monsterHighWater_, other.monsterHighWater_);
 }
 
 }  // namespace brennock

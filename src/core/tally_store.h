@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,6 +20,9 @@ inline constexpr std::string_view kCharacterLimitMessage =
 // monster types, and the fingerprints of the turn pages counted so far. Every table is allocated
 // once at its full size; "" and 0 mark a free slot. Slot 0 of every table exists and is never
 // handed out: kills land there only when a table is full, and nothing lists or saves them.
+// Each table also keeps a high-water mark, the highest slot from 1 up that held anything since
+// the tables were last emptied; every write keeps it, so whatever walks a table (emptying it,
+// checking it) can stop there.
 class TallyStore {
   public:
     TallyStore();
@@ -33,12 +37,18 @@ class TallyStore {
         return characterName_[Index(c)];
     }
     void SetCharacterName(CharacterSlot c, std::string name) {
+        if (!name.empty()) {
+            NoteCharacterUsed(c);
+        }
         characterName_[Index(c)] = std::move(name);
     }
     [[nodiscard]] std::int32_t CharacterTotal(CharacterSlot c) const {
         return characterTotal_[Index(c)];
     }
     void SetCharacterTotal(CharacterSlot c, std::int32_t total) {
+        if (total != 0) {
+            NoteCharacterUsed(c);
+        }
         characterTotal_[Index(c)] = total;
     }
 
@@ -47,6 +57,10 @@ class TallyStore {
         return killCount_[KillIndex(c, m)];
     }
     void SetKillCount(CharacterSlot c, MonsterSlot m, std::int32_t count) {
+        if (count != 0) {
+            NoteCharacterUsed(c);
+            NoteMonsterUsed(m);
+        }
         killCount_[KillIndex(c, m)] = count;
     }
     // One character's kill counts, indexed by monster slot 0 to 9,999.
@@ -90,6 +104,10 @@ class TallyStore {
     }
     // No turn slot above this one has ever been taken since the tables were last emptied.
     [[nodiscard]] int TurnHighWater() const { return turnHighWater_; }
+    // No character slot above this one has held a name, a total or a kill since then.
+    [[nodiscard]] int CharacterHighWater() const { return characterHighWater_; }
+    // No monster slot above this one has held a name, nor kills of any character, since then.
+    [[nodiscard]] int MonsterHighWater() const { return monsterHighWater_; }
 
     [[nodiscard]] std::int16_t GameNumber() const { return gameNumber_; }
     void SetGameNumber(std::int16_t number) { gameNumber_ = number; }
@@ -148,11 +166,19 @@ class TallyStore {
     std::vector<std::uint64_t> monsterChanges_;
     mutable std::vector<MonsterLookupMemo> monsterMemo_;
 
+    void NoteCharacterUsed(CharacterSlot c) {
+        characterHighWater_ = std::max(characterHighWater_, c.value());
+    }
+    void NoteMonsterUsed(MonsterSlot m) {
+        monsterHighWater_ = std::max(monsterHighWater_, m.value());
+    }
     void NoteMonsterChange(MonsterSlot m);
     void ForgetMonsterChanges();
     // No free monster slot lies below this one.
     mutable int freeMonsterHint_ = 1;
     int turnHighWater_ = 0;
+    int characterHighWater_ = 0;
+    int monsterHighWater_ = 0;
 };
 
 }  // namespace brennock

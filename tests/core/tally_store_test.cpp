@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "monster_types.h"
 #include "recording_dialogs.h"
+#include "store_slots.h"
 
 namespace brennock {
 namespace {
@@ -160,6 +165,152 @@ TEST_F(TallyStoreTest, ReplaceContentsKeepsSlotZero) {
     EXPECT_EQ(store->GameNumber(), 12);
     EXPECT_EQ(store->DataDirty(), 1);
     EXPECT_EQ(store->LowestFreeMonsterSlot().value(), 2);
+}
+
+struct MarkCase {
+    std::string what;
+    std::function<void(TallyStore&, UserDialogs&)> write;
+    int characters;  // the marks afterwards
+    int monsters;
+};
+
+TEST_F(TallyStoreTest, EveryWriteThatFillsASlotRaisesItsMark) {
+    const std::vector<MarkCase> cases = {
+        {"a new character",
+         [](TallyStore& s, UserDialogs& d) {
+             s.FindOrAddCharacter("Brand", d);
+             s.FindOrAddCharacter("Cara", d);
+             s.FindOrAddCharacter("Brand", d);
+         },
+         2, 0},
+        {"an empty name, which takes no slot",
+         [](TallyStore& s, UserDialogs& d) { s.FindOrAddCharacter("", d); }, 0, 0},
+        {"a name", [](TallyStore& s, UserDialogs&) { s.SetCharacterName(CharacterSlot(7), "x"); },
+         7, 0},
+        {"an empty name",
+         [](TallyStore& s, UserDialogs&) { s.SetCharacterName(CharacterSlot(7), ""); }, 0, 0},
+        {"a total", [](TallyStore& s, UserDialogs&) { s.SetCharacterTotal(CharacterSlot(8), -2); },
+         8, 0},
+        {"a zero total",
+         [](TallyStore& s, UserDialogs&) { s.SetCharacterTotal(CharacterSlot(8), 0); }, 0, 0},
+        {"a kill count",
+         [](TallyStore& s, UserDialogs&) { s.SetKillCount(CharacterSlot(9), MonsterSlot(40), 2); },
+         9, 40},
+        {"a zero kill count",
+         [](TallyStore& s, UserDialogs&) { s.SetKillCount(CharacterSlot(9), MonsterSlot(40), 0); },
+         0, 0},
+        {"booked kills",
+         [](TallyStore& s, UserDialogs&) {
+             (void)s.AddKills(CharacterSlot(3), MonsterSlot(12), 1);
+         },
+         3, 12},
+        {"kills that round to none",
+         [](TallyStore& s, UserDialogs&) {
+             (void)s.AddKills(CharacterSlot(3), MonsterSlot(12), 0.4);
+         },
+         0, 0},
+        {"kills refused as too many",
+         [](TallyStore& s, UserDialogs&) {
+             (void)s.AddKills(CharacterSlot(3), MonsterSlot(12), 1e300);
+         },
+         0, 0},
+        {"kills under monster slot 0, which only the total holds",
+         [](TallyStore& s, UserDialogs&) { (void)s.AddKills(CharacterSlot(4), MonsterSlot(0), 2); },
+         4, 0},
+        {"a monster name",
+         [](TallyStore& s, UserDialogs&) { s.SetMonsterName(MonsterSlot(30), "Orc"); }, 0, 30},
+        {"a monster name freed again",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetMonsterName(MonsterSlot(30), "Orc");
+             s.SetMonsterName(MonsterSlot(30), "");
+         },
+         0, 30},
+        {"a lower slot after a higher one",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetMonsterName(MonsterSlot(30), "Orc");
+             s.SetMonsterName(MonsterSlot(2), "Elf");
+         },
+         0, 30},
+        {"monsters found or added",
+         [](TallyStore& s, UserDialogs& d) {
+             FindOrAddMonster(s, "Orcs", d);
+             FindOrAddMonster(s, "Orc", d);
+             FindOrAddMonster(s, "Wolf", d);
+         },
+         0, 2},
+        {"slot 0 of every table",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetCharacterName(CharacterSlot(0), "zero");
+             s.SetKillCount(CharacterSlot(0), MonsterSlot(0), 5);
+             s.SetMonsterName(MonsterSlot(0), "zero");
+             s.SetTurn(TurnSlot(0), 5, "zero");
+         },
+         0, 0},
+    };
+    for (const MarkCase& c : cases) {
+        TallyStore fresh;
+        c.write(fresh, dialogs);
+        EXPECT_EQ(fresh.CharacterHighWater(), c.characters) << c.what;
+        EXPECT_EQ(fresh.MonsterHighWater(), c.monsters) << c.what;
+        EXPECT_EQ(fresh.TurnHighWater(), 0) << c.what;
+        EXPECT_TRUE(testing::NothingAboveTheMarks(fresh)) << c.what;
+    }
+}
+
+TEST_F(TallyStoreTest, DeletionsKeepTheMarksAndAFreedSlotIsTakenAgain) {
+    Add("Brand");
+    Add("Cara");
+    Add("Dane");
+    ASSERT_TRUE(store->AddKills(CharacterSlot(3), MonsterSlot(kMonsterSlots), 2));
+    ASSERT_TRUE(store->AddKills(CharacterSlot(2), MonsterSlot(5), 4));
+    store->DeleteCharacter(CharacterSlot(3));
+    store->DeleteMonsterKills(CharacterSlot(2), MonsterSlot(5));
+    EXPECT_EQ(store->CharacterHighWater(), 3);
+    EXPECT_EQ(store->MonsterHighWater(), kMonsterSlots);
+    EXPECT_EQ(store->KillCount(CharacterSlot(3), MonsterSlot(kMonsterSlots)), 0);
+    EXPECT_EQ(store->CharacterTotal(CharacterSlot(2)), 0);
+    EXPECT_EQ(Add("Erin").value(), 3);
+    EXPECT_EQ(Add("Fenn").value(), 4);
+    EXPECT_EQ(store->CharacterHighWater(), 4);
+    EXPECT_TRUE(testing::NothingAboveTheMarks(*store));
+}
+
+TEST_F(TallyStoreTest, BlankingEmptiesTheLastSlotOfEveryTableAndLowersTheMarks) {
+    store->SetCharacterName(CharacterSlot(kCharacterSlots), "Last");
+    ASSERT_TRUE(store->AddKills(CharacterSlot(kCharacterSlots), MonsterSlot(kMonsterSlots), 7));
+    store->SetMonsterName(MonsterSlot(kMonsterSlots), "Orc");
+    store->SetTurn(TurnSlot(kTurnSlots), 100, "abc");
+    store->SetKillCount(CharacterSlot(1), MonsterSlot(1), 3);
+
+    store->BlankAllData();
+
+    EXPECT_EQ(store->CharacterHighWater(), 0);
+    EXPECT_EQ(store->MonsterHighWater(), 0);
+    EXPECT_EQ(store->TurnHighWater(), 0);
+    EXPECT_TRUE(testing::EverySlotEmpty(*store));
+    EXPECT_EQ(Add("Brand").value(), 1);
+    EXPECT_EQ(FindOrAddMonster(*store, "Wolf", dialogs).value(), 1);
+}
+
+TEST_F(TallyStoreTest, ReplaceContentsSwapsTheMarks) {
+    TallyStore other;
+    other.SetCharacterName(CharacterSlot(5), "Brand");
+    other.SetMonsterName(MonsterSlot(7), "Orc");
+    other.SetTurn(TurnSlot(9), 1, "a");
+    store->SetKillCount(CharacterSlot(2), MonsterSlot(3), 1);
+
+    store->ReplaceContentsWith(other);
+
+    EXPECT_EQ(store->CharacterHighWater(), 5);
+    EXPECT_EQ(store->MonsterHighWater(), 7);
+    EXPECT_EQ(store->TurnHighWater(), 9);
+    EXPECT_EQ(other.CharacterHighWater(), 2);
+    EXPECT_EQ(other.MonsterHighWater(), 3);
+    EXPECT_EQ(other.TurnHighWater(), 0);
+    EXPECT_TRUE(testing::NothingAboveTheMarks(*store));
+    EXPECT_TRUE(testing::NothingAboveTheMarks(other));
+    other.BlankAllData();
+    EXPECT_TRUE(testing::EverySlotEmpty(other));
 }
 
 }  // namespace

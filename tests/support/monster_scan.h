@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,11 +8,13 @@
 
 namespace brennock::testing {
 
-// The plain scan over every slot: the reference that the indexed lookup must agree with.
+// The plain scan over every slot: the reference that the indexed lookup must agree with. Names
+// stand only up to the high-water mark, and the slot after it is free.
 inline MonsterSlot FindOrAddMonsterByScan(TallyStore& store, std::string_view name,
                                           UserDialogs& dialogs) {
     int firstFree = 0;
-    for (int i = 1; i <= kMonsterSlots; ++i) {
+    const int last = std::min(store.MonsterHighWater() + 1, kMonsterSlots);
+    for (int i = 1; i <= last; ++i) {
         const std::string& stored = store.MonsterName(MonsterSlot(i));
         if (stored.empty()) {
             if (firstFree == 0) {
