@@ -83,17 +83,18 @@ class TallyRun {
         }
         limits_.ShowGathered();
         if (options_.save) {
-            if (const std::string error = WriteDataFile(*store_, *options_.save); !error.empty()) {
-                err_ << "error: cannot save " << *options_.save << ": " << error << '\n';
+            if (const FileResult saved = WriteDataFile(*store_, *options_.save); !saved.ok()) {
+                err_ << "error: cannot save " << *options_.save << ": " << saved.reason << '\n';
                 status_ = 1;
             }
         }
         if (options_.csv == kStandardOutputName) {
             Print(KillTableCsv(*store_));
         } else if (options_.csv) {
-            if (const std::string error = WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
-                !error.empty()) {
-                err_ << "error: cannot write " << *options_.csv << ": " << error << '\n';
+            if (const FileResult written =
+                    WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
+                !written.ok()) {
+                err_ << "error: cannot write " << *options_.csv << ": " << written.reason << '\n';
                 status_ = 1;
             }
         }
@@ -151,12 +152,12 @@ class TallyRun {
     void ImportPath(const std::filesystem::path& path) {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) {
-            const TurnFolderListing listing = ListTurnPages(path);
-            if (!listing.error.empty()) {
-                err_ << "error: " << path.string() << ": " << listing.error << '\n';
+            std::vector<std::filesystem::path> pages;
+            if (const FileResult listing = ListTurnPages(path, pages); !listing.ok()) {
+                err_ << "error: " << path.string() << ": " << listing.reason << '\n';
                 status_ = 1;
             }
-            for (const auto& page : listing.pages) {
+            for (const auto& page : pages) {
                 ImportPage(page);
             }
             return;
