@@ -60,12 +60,12 @@ void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
     SaveData(store, session, desktop);
 }
 
-bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
+Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
     std::filesystem::path target = session.DataFilePath;
     if (session.AskForFileName || target.empty()) {
         auto chosen = desktop.ChooseFileToSave(DataFileDialog("Save Data File As..."));
         if (!chosen) {
-            return false;
+            return {SaveOutcome::NotChosen, {}};
         }
         // A name typed without an extension gets the data files' own, so that the Open dialog,
         // which shows only those, finds the file again.
@@ -73,23 +73,31 @@ bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
             *chosen += ".mvk";
         }
         if (!MayReplace(*chosen, desktop)) {
-            return false;
+            return {SaveOutcome::NotChosen, {}};
         }
         target = *chosen;
     }
-    std::string error;
+    FileResult written = SaveDataFileTo(store, session, desktop, target);
+    if (!written.ok()) {
+        desktop.Notify("The data file " + target.string() + " could not be saved: " +
+                       written.reason + "\nThe file as it was before is unchanged.");
+        return {SaveOutcome::Failed, std::move(written.reason)};
+    }
+    return {};
+}
+
+FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desktop,
+                          const std::filesystem::path& path) {
+    FileResult written;
     {
         const BusyStatus busy(desktop, "Please wait, saving data...");
-        error = WriteDataFile(store, target);
+        written = WriteDataFile(store, path);
     }
-    if (!error.empty()) {
-        desktop.Notify("The data file " + target.string() + " could not be saved: " + error +
-                       "\nThe file as it was before is unchanged.");
-        return false;
+    if (written.ok()) {
+        session.DataFilePath = path;
+        store.SetDataDirty(0);
     }
-    session.DataFilePath = target;
-    store.SetDataDirty(0);
-    return true;
+    return written;
 }
 
 void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
@@ -97,15 +105,9 @@ void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
     if (!chosen) {
         return;
     }
-    DataFileReadResult result;
-    {
-        const BusyStatus busy(desktop, "Please wait, loading data...");
-        result = ReadDataFile(store, *chosen);
-    }
+    const DataFileReadResult result = LoadDataFileFrom(store, session, desktop, *chosen);
     switch (result.outcome) {
         case ReadOutcome::ReadCompletely:
-            session.DataFilePath = *chosen;
-            store.SetDataDirty(0);
             break;
         case ReadOutcome::Refused:
             desktop.Notify(kRefusedDataFileMessage);
@@ -118,6 +120,20 @@ void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
     }
 }
 
+DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
+                                    const std::filesystem::path& path) {
+    DataFileReadResult result;
+    {
+        const BusyStatus busy(desktop, "Please wait, loading data...");
+        result = ReadDataFile(store, path);
+    }
+    if (result.ok()) {
+        session.DataFilePath = path;
+        store.SetDataDirty(0);
+    }
+    return result;
+}
+
 void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
     const auto chosen =
         desktop.ChooseFileToSave({"Export as CSV...", "CSV File (*.csv)", "*.csv", "tallies.csv"});
@@ -127,13 +143,14 @@ void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
     if (!MayReplace(*chosen, desktop)) {
         return;
     }
-    std::string error;
+    FileResult written;
     {
         const BusyStatus busy(desktop, "Please wait, exporting data...");
-        error = WriteFileAtomically(*chosen, KillTableCsv(store));
+        written = WriteFileAtomically(*chosen, KillTableCsv(store));
     }
-    if (!error.empty()) {
-        desktop.Notify("The table " + chosen->string() + " could not be written: " + error);
+    if (!written.ok()) {
+        desktop.Notify("The table " + chosen->string() +
+                       " could not be written: " + written.reason);
     }
 }
 

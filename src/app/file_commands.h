@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "data_file.h"
 #include "desktop.h"
+#include "file_io.h"
+#include "result.h"
 #include "tally_store.h"
 
 namespace brennock {
@@ -25,13 +28,28 @@ void SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop);
 // File > Save data As: always through the save dialog.
 void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop);
 
+enum class SaveOutcome {
+    Saved,
+    NotChosen,  // the dialog was cancelled, or replacing the file declined
+    Failed,     // see the reason
+};
+
 // Saves to DataFilePath, or, with AskForFileName, to a file the user picks (asking before
-// replacing one). The tallies count as saved only once the file is written. Answers whether the
-// tallies were saved.
-bool SaveData(TallyStore& store, FileSession& session, Desktop& desktop);
+// replacing one). The tallies count as saved only once the file is written. A failure is told.
+Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// Writes the data file to exactly `path`, with no dialog or question, and tells nothing; once
+// written, it is the current data file and the tallies count as saved.
+FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desktop,
+                          const std::filesystem::path& path);
 
 // Reads a data file the user picks. The store changes only when the whole file was read.
 void LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// Reads the data file at `path`, with no dialog, and tells nothing; the store changes only when
+// the whole file was read, which makes it the current data file.
+DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
+                                    const std::filesystem::path& path);
 
 // File > Export as CSV: writes the tallies as a spreadsheet table to a file the user picks.
 void ExportCsvCommand(const TallyStore& store, Desktop& desktop);
