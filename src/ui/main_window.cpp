@@ -25,6 +25,7 @@
 #include "about_window.h"
 #include "engine_text.h"
 #include "kill_list_deletions.h"
+#include "kill_list_models.h"
 #include "kill_lists.h"
 #include "kill_report.h"
 #include "modal_dialogs.h"
@@ -163,10 +164,10 @@ void MainWindow::BuildControls() {
     boxes->addWidget(txtTurnEnd_);
     boxes->addStretch();
 
-    lstCharacters_ =
-        new KillList(QStringLiteral("lstCharacters"), QStringLiteral("Character Name"), frame);
-    lstMonsters_ =
-        new KillList(QStringLiteral("lstMonsters"), QStringLiteral("Monster Name"), frame);
+    characters_ = new CharacterListModel(*store_, this);
+    monsters_ = new MonsterListModel(*store_, this);
+    lstCharacters_ = new KillList(QStringLiteral("lstCharacters"), characters_, frame);
+    lstMonsters_ = new KillList(QStringLiteral("lstMonsters"), monsters_, frame);
     lstCharacters_->header()->setSectionsClickable(true);
     lstMonsters_->header()->setSectionsClickable(false);
     for (KillList* list : {lstCharacters_, lstMonsters_}) {
@@ -229,9 +230,9 @@ void MainWindow::BuildControls() {
         connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
     }
     // The monster list follows the highlighted character however the highlight moves or goes.
-    connect(lstCharacters_, &QTreeWidget::itemSelectionChanged, this,
+    connect(lstCharacters_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowSelectedCharacter(); });
-    connect(lstCharacters_, &QTreeWidget::itemClicked, this,
+    connect(lstCharacters_, &QAbstractItemView::clicked, this,
             [this] { lstMonsters_->ResetColumnWidths(); });
     connect(lstCharacters_->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortCharacters(section + 1); });
@@ -388,43 +389,40 @@ void MainWindow::ShowImportReport() {
 }
 
 void MainWindow::CopySelectedRow(const KillList& list) {
-    const auto selected = list.selectedItems();
-    if (selected.isEmpty()) {
-        return;
+    const QString row = list.SelectedRowText();
+    if (!row.isEmpty()) {
+        QGuiApplication::clipboard()->setText(row);
     }
-    const QTreeWidgetItem* row = selected.constFirst();
-    QGuiApplication::clipboard()->setText(row->text(0) + QLatin1Char('\t') + row->text(1));
 }
 
 void MainWindow::RefreshCharacterList() {
-    {
-        // The highlight comes and goes while the rows are rebuilt; show only where it ends.
-        const QSignalBlocker quiet(lstCharacters_);
-        FillCharacterList(*lstCharacters_, *store_);
-    }
+    characters_->Refill();
+    // The lowest slot's row, the model's first. Selecting it may show its monsters already;
+    // showing them once more covers an empty list too.
+    lstCharacters_->SelectIndex(characters_->index(0, kNameColumn));
     ShowSelectedCharacter();
 }
 
 void MainWindow::RefreshMonsterList(CharacterSlot character) {
-    FillMonsterList(*lstMonsters_, *store_, character);
-    shownCharacter_ = character;
+    monsters_->Refill(character);
+    lstMonsters_->SelectIndex(monsters_->index(0, kNameColumn));  // the lowest slot's row
 }
 
 void MainWindow::ShowSelectedCharacter() {
-    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
+    RefreshMonsterList(characters_->CharacterSlotAt(lstCharacters_->SelectedIndex()));
 }
 
 void MainWindow::DeleteSelectedCharacter() {
-    const int slot = lstCharacters_->SelectedSlot();
-    if (slot != 0 && AskAndDeleteCharacter(*store_, *this, CharacterSlot(slot))) {
+    const CharacterSlot character = characters_->CharacterSlotAt(lstCharacters_->SelectedIndex());
+    if (!character.isNone() && AskAndDeleteCharacter(*store_, *this, character)) {
         RefreshCharacterList();
     }
 }
 
 void MainWindow::DeleteSelectedMonsterKills() {
     // The entry is one of the shown character's rows, whatever the character list does meanwhile.
-    const CharacterSlot character = shownCharacter_;
-    const MonsterSlot monster(lstMonsters_->SelectedSlot());
+    const CharacterSlot character = monsters_->character();
+    const MonsterSlot monster = monsters_->MonsterSlotAt(lstMonsters_->SelectedIndex());
     if (!character.isNone() && !monster.isNone() &&
         AskAndDeleteMonsterKills(*store_, *this, character, monster)) {
         RefreshCharacterList();
@@ -436,8 +434,7 @@ void MainWindow::SortCharacters(int column) {
     ascending = !ascending;
     const QCursor before = lstCharacters_->cursor();
     lstCharacters_->setCursor(Qt::WaitCursor);
-    lstCharacters_->SortListView(column, column == 1 ? ColumnKind::Text : ColumnKind::Number,
-                                 ascending);
+    lstCharacters_->SortListView(column, ascending);
     lstCharacters_->setCursor(before);
 }
 

@@ -23,7 +23,9 @@ class QPushButton;
 
 namespace brennock::ui {
 
+class CharacterListModel;
 class KillList;
+class MonsterListModel;
 
 // The program's icon, in 16, 32 and 48 pixels.
 QIcon ProgramIcon();
@@ -93,12 +95,13 @@ class MainWindow : public QMainWindow, public Desktop {
     std::array<bool, 2> SortAscending_{false, false};
     int busyDepth_ = 0;
     std::optional<ImportReport> lastImport_;
-    CharacterSlot shownCharacter_;  // whose kills the monster list shows
 
     QLineEdit* txtGame_ = nullptr;
     QLineEdit* txtParty_ = nullptr;
     QLineEdit* txtTurnStart_ = nullptr;
     QLineEdit* txtTurnEnd_ = nullptr;
+    CharacterListModel* characters_ = nullptr;  // owned by their lists
+    MonsterListModel* monsters_ = nullptr;
     KillList* lstCharacters_ = nullptr;
     KillList* lstMonsters_ = nullptr;
     QPushButton* cmdClipboard_ = nullptr;
