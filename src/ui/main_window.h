@@ -14,9 +14,12 @@
 #include "import_report_window.h"
 #include "modal_dialogs.h"
 #include "tally_store.h"
+#include "user_settings.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -87,10 +90,20 @@ class MainWindow : public QMainWindow, public Desktop {
     void SortCharacters(int column);
     void RememberImport(std::optional<ImportReport> report);
     void CopySelectedRow(const KillList& list);
+    // The remembered folder a file dialog starts in, if it has one.
+    static std::optional<UserSettings::Folder> DialogFolder(const FileDialogRequest& request);
+    // The dialog's answer; a chosen file's folder is remembered for the next dialog of its kind.
+    std::optional<std::filesystem::path> Chosen(std::optional<UserSettings::Folder> folder,
+                                                const QString& chosen);
+    // After Open or Save: the data file goes to the top of the recent files.
+    void RememberDataFile(bool openedOrSaved);
+    void OpenRecentFile(const QString& file);
+    void ShowRecentFiles();
 
     std::unique_ptr<TallyStore> store_;
     FileSession session_;
     std::unique_ptr<ModalDialogs> dialogs_;
+    std::unique_ptr<UserSettings> settings_;
     QString programFolder_;
     std::array<bool, 2> SortAscending_{false, false};
     int busyDepth_ = 0;
@@ -108,6 +121,8 @@ class MainWindow : public QMainWindow, public Desktop {
     QPlainTextEdit* txtClipboard_ = nullptr;
     QLabel* lblStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    std::array<QAction*, UserSettings::kRecentFileCount> recentFiles_{};
     QPointer<AboutWindow> about_;
     QPointer<ImportReportWindow> importReport_;
 };
