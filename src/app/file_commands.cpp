@@ -25,6 +25,39 @@ void ShowNumbers(const TallyStore& store, Desktop& desktop) {
     desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
 }
 
+// Reads the file into the store; the store changes only when the whole file was read.
+bool LoadDataFile(TallyStore& store, FileSession& session, Desktop& desktop,
+                  const std::filesystem::path& file) {
+    const DataFileReadResult result = LoadDataFileFrom(store, session, desktop, file);
+    switch (result.outcome) {
+        case ReadOutcome::ReadCompletely:
+            return true;
+        case ReadOutcome::Refused:
+            desktop.Notify(kRefusedDataFileMessage);
+            return false;
+        case ReadOutcome::NotOpened:
+        case ReadOutcome::FailedPartWay:
+            desktop.Notify("The data file " + file.string() +
+                           " could not be read: " + result.reason + "\nNothing was changed.");
+            return false;
+    }
+    return false;
+}
+
+// Open saved data, reading with `load` once unsaved tallies may be given up.
+template <typename Load>
+bool OpenWith(TallyStore& store, Desktop& desktop, Load load) {
+    if (store.DataDirty() != 0 &&
+        !desktop.AskYesNo("Are you sure you wish to load a new data file without saving?",
+                          kQuestionTitle, MessageIcon::Stop, false)) {
+        return false;
+    }
+    const bool read = load();
+    ShowNumbers(store, desktop);
+    desktop.RefreshLists();
+    return read;
+}
+
 }  // namespace
 
 void BlankAllDataCommand(TallyStore& store, Desktop& desktop) {
@@ -39,25 +72,23 @@ void BlankAllDataCommand(TallyStore& store, Desktop& desktop) {
     desktop.SetStatus("");
 }
 
-void OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
-    if (store.DataDirty() != 0 &&
-        !desktop.AskYesNo("Are you sure you wish to load a new data file without saving?",
-                          kQuestionTitle, MessageIcon::Stop, false)) {
-        return;
-    }
-    LoadData(store, session, desktop);
-    ShowNumbers(store, desktop);
-    desktop.RefreshLists();
+bool OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    return OpenWith(store, desktop, [&] { return LoadData(store, session, desktop); });
 }
 
-void SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+bool OpenFileCommand(TallyStore& store, FileSession& session, Desktop& desktop,
+                     const std::filesystem::path& file) {
+    return OpenWith(store, desktop, [&] { return LoadDataFile(store, session, desktop, file); });
+}
+
+bool SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
     session.AskForFileName = session.DataFilePath.empty();
-    SaveData(store, session, desktop);
+    return SaveData(store, session, desktop).ok();
 }
 
-void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+bool SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
     session.AskForFileName = true;
-    SaveData(store, session, desktop);
+    return SaveData(store, session, desktop).ok();
 }
 
 Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
@@ -100,24 +131,9 @@ FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desk
     return written;
 }
 
-void LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
+bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
     const auto chosen = desktop.ChooseFileToOpen(DataFileDialog("Load Data File..."));
-    if (!chosen) {
-        return;
-    }
-    const DataFileReadResult result = LoadDataFileFrom(store, session, desktop, *chosen);
-    switch (result.outcome) {
-        case ReadOutcome::ReadCompletely:
-            break;
-        case ReadOutcome::Refused:
-            desktop.Notify(kRefusedDataFileMessage);
-            break;
-        case ReadOutcome::NotOpened:
-        case ReadOutcome::FailedPartWay:
-            desktop.Notify("The data file " + chosen->string() +
-                           " could not be read: " + result.reason + "\nNothing was changed.");
-            break;
-    }
+    return chosen && LoadDataFile(store, session, desktop, *chosen);
 }
 
 DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,

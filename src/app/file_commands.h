@@ -19,14 +19,21 @@ struct FileSession {
 // File > Blank all data: asks, then empties every table and the game and party numbers.
 void BlankAllDataCommand(TallyStore& store, Desktop& desktop);
 
-// File > Open saved data: asks first when the tallies hold unsaved changes.
-void OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+// File > Open saved data: asks first when the tallies hold unsaved changes. Answers whether a
+// data file was read.
+bool OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+
+// Open saved data for a file chosen beforehand, as from a list of recent files: the same
+// question first, then the file is read without a dialog. Answers whether it was read.
+bool OpenFileCommand(TallyStore& store, FileSession& session, Desktop& desktop,
+                     const std::filesystem::path& file);
 
 // File > Save data: to the current data file, or through the save dialog when there is none.
-void SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+// Answers whether the tallies were saved.
+bool SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop);
 
-// File > Save data As: always through the save dialog.
-void SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop);
+// File > Save data As: always through the save dialog. Answers whether the tallies were saved.
+bool SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop);
 
 enum class SaveOutcome {
     Saved,
@@ -44,7 +51,8 @@ FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desk
                           const std::filesystem::path& path);
 
 // Reads a data file the user picks. The store changes only when the whole file was read.
-void LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
+// Answers whether it was.
+bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
 
 // Reads the data file at `path`, with no dialog, and tells nothing; the store changes only when
 // the whole file was read, which makes it the current data file.
