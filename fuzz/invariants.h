@@ -142,7 +142,8 @@ BRENNOCK_NO_COVERAGE inline void CheckInvariants(const TallyStore& store,
 
 // The same for a store that lives on from run to run and fills up: a run walks the rows of the
 // named characters whose name or total changed since the last check, and every row when the
-// whole tables are walked. Callers walk every row before they empty the store.
+// whole tables are walked; the names are compared when one changed. Callers walk every row
+// before they empty the store.
 class RowWatch {
   public:
     BRENNOCK_NO_COVERAGE void Check(const TallyStore& store) {
@@ -150,19 +151,24 @@ class RowWatch {
         if (everyRow) {
             WalkUnusedSlots(store);
         }
-        CheckNamesUnique(store);
+        bool namesChanged = everyRow;
         for (int c = 1; c <= store.CharacterHighWater(); ++c) {
             const CharacterSlot slot(c);
             const std::string& name = store.CharacterName(slot);
             const std::size_t nameHash = std::hash<std::string_view>{}(name);
             const auto at = static_cast<std::size_t>(c);
-            if (everyRow || nameHash != nameHash_[at] || store.CharacterTotal(slot) != total_[at]) {
+            const bool nameChanged = nameHash != nameHash_[at];
+            namesChanged = namesChanged || nameChanged;
+            if (everyRow || nameChanged || store.CharacterTotal(slot) != total_[at]) {
                 nameHash_[at] = nameHash;
                 total_[at] = store.CharacterTotal(slot);
                 if (!name.empty()) {
                     CheckRow(store, slot, true);
                 }
             }
+        }
+        if (namesChanged) {
+            CheckNamesUnique(store);
         }
     }
 

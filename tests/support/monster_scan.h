@@ -9,9 +9,10 @@
 namespace brennock::testing {
 
 // The plain scan over every slot: the reference that the indexed lookup must agree with. Names
-// stand only up to the high-water mark, and the slot after it is free.
-inline MonsterSlot FindOrAddMonsterByScan(TallyStore& store, std::string_view name,
-                                          UserDialogs& dialogs) {
+// stand only up to the high-water mark, and the slot after it is free. The table is a TallyStore
+// or anything with its MonsterName, SetMonsterName and MonsterHighWater.
+template <typename Table>
+MonsterSlot FindOrAddMonsterByScan(Table& store, std::string_view name, UserDialogs& dialogs) {
     int firstFree = 0;
     const int last = std::min(store.MonsterHighWater() + 1, kMonsterSlots);
     for (int i = 1; i <= last; ++i) {
