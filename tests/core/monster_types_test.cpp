@@ -7,6 +7,7 @@
 
 #include "monster_scan.h"
 #include "recording_dialogs.h"
+#include "tally_store.h"
 
 namespace brennock {
 namespace {
