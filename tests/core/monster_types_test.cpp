@@ -54,7 +54,7 @@ TEST_P(WorkedExamples, FoldOntoTheStoredTypeAndKeepTheSingular) {
 
 using T = FoldingTest;
 INSTANTIATE_TEST_SUITE_P(
-    AllEighteenRows, WorkedExamples,
+    SingularsPluralsAndNearMisses, WorkedExamples,
     ::testing::Values(
         WorkedExample{"Orcs", "Orc", T::PluralS, 1, "Orc"},
         WorkedExample{"Orc", "Orcs", T::PluralS, 1, "Orc"},
@@ -163,6 +163,31 @@ TEST_F(MonsterTypesTest, AFullTableGivesTheMessageButStillFoldsKnownNames) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(Find("Another"), 0);
     EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+TEST(MonsterTypes, RememberedAnswersDoNotOutliveAnEmptyingOrAReplacedTable) {
+    testing::RecordingDialogs dialogs;
+    MonsterTypes types;
+    // A lookup that changes nothing is remembered.
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(types.FindOrAdd("Orc", dialogs).value(), 1);
+        EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 2);
+    }
+    types.Clear();
+    EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 1);
+    EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 1);
+
+    MonsterTypes other;
+    other.SetName(MonsterSlot(1), "Elf");
+    other.SetName(MonsterSlot(3), "Orc");
+    types.ReplaceContentsWith(other);
+    EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 2);
+    EXPECT_EQ(types.FindOrAdd("Orcs", dialogs).value(), 3);
+    EXPECT_EQ(other.Name(MonsterSlot(1)), "Rat");
+    EXPECT_EQ(other.FindOrAdd("Elf", dialogs).value(), 2);
+    EXPECT_EQ(types.HighWater(), 3);
+    EXPECT_EQ(other.HighWater(), 2);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // Names built to collide: plural pairs, -en forms, multi-word names, short words, duplicates.

@@ -231,6 +231,18 @@ TEST_F(TallyStoreTest, EveryWriteThatFillsASlotRaisesItsMark) {
              s.SetMonsterName(MonsterSlot(2), "Elf");
          },
          0, 30},
+        {"kills under a slot above every name",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetMonsterName(MonsterSlot(30), "Orc");
+             s.SetKillCount(CharacterSlot(9), MonsterSlot(40), 2);
+         },
+         9, 40},
+        {"a name above every column with kills",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetKillCount(CharacterSlot(9), MonsterSlot(12), 2);
+             s.SetMonsterName(MonsterSlot(30), "Orc");
+         },
+         9, 30},
         {"monsters found or added",
          [](TallyStore& s, UserDialogs& d) {
              FindOrAddMonster(s, "Orcs", d);
