@@ -7,6 +7,7 @@
 
 #include "monster_scan.h"
 #include "recording_dialogs.h"
+#include "store_comparison.h"
 #include "tally_store.h"
 
 namespace brennock {
@@ -245,10 +246,7 @@ TEST(MonsterIndex, AgreesWithThePlainScanOnRandomTables) {
                 ASSERT_EQ(a, b) << "seed " << seed << " step " << step << " name '" << name << "'";
             }
         }
-        for (int i = 1; i <= kMonsterSlots; ++i) {
-            ASSERT_EQ(indexed->MonsterName(MonsterSlot(i)), scanned->MonsterName(MonsterSlot(i)))
-                << "seed " << seed << " slot " << i;
-        }
+        ASSERT_TRUE(testing::SameStore(*indexed, *scanned)) << "seed " << seed;
     }
 }
 
@@ -276,6 +274,7 @@ TEST(MonsterIndex, AgreesWithTheScanAfterManyNamesComeAndGo) {
                   testing::FindOrAddMonsterByScan(*scanned, asked, dialogs))
             << asked;
     }
+    EXPECT_TRUE(testing::SameStore(*indexed, *scanned));
 }
 
 }  // namespace
