@@ -6,20 +6,19 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "console_desktop.h"
 #include "data_file.h"
+#include "file_commands.h"
 #include "file_io.h"
 #include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
-#include "limit_notices.h"
 #include "number_boxes.h"
 #include "tally_options.h"
 #include "tally_store.h"
 #include "terminal_text.h"
-#include "turn_folder.h"
-#include "turn_reader.h"
-#include "user_dialogs.h"
 #include "windows1252.h"
 
 #ifndef BRENNOCK_VERSION
@@ -49,26 +48,15 @@ bool WriteStandardOutput(std::ostream& out, std::ostream& err, std::string_view 
     return false;
 }
 
-class PrintedDialogs : public UserDialogs {
-  public:
-    explicit PrintedDialogs(std::ostream& err) : err_(err) {}
-    void ShowMessage(std::string_view text, std::string_view) override {
-        err_ << text << '\n' << std::flush;
-    }
-    bool AskYesNo(std::string_view text, std::string_view, MessageIcon, bool) override {
-        err_ << text << " (answered No)\n" << std::flush;
-        return false;
-    }
-
-  private:
-    std::ostream& err_;
-};
-
 class TallyRun {
   public:
     TallyRun(const TallyOptions& options, std::ostream& out, std::ostream& err,
              StandardOutput outKind)
-        : options_(options), out_(out), err_(err), outKind_(outKind), dialogs_(err) {}
+        : options_(options),
+          out_(out),
+          err_(err),
+          outKind_(outKind),
+          desktop_(err, options.turnStart, options.turnEnd) {}
 
     int Run() {
         if (options_.load && !Load(*options_.load)) {
@@ -78,22 +66,24 @@ class TallyRun {
             !SetNumber(options_.party, "party", &TallyStore::SetPartyNumber)) {
             return 2;
         }
-        for (const std::string& path : options_.paths) {
-            ImportPath(path);
+        if (!options_.paths.empty()) {
+            Import();
         }
-        limits_.ShowGathered();
         if (options_.save) {
-            if (const std::string error = WriteDataFile(*store_, *options_.save); !error.empty()) {
-                err_ << "error: cannot save " << *options_.save << ": " << error << '\n';
+            if (const FileResult saved =
+                    SaveDataFileTo(*store_, session_, desktop_, *options_.save);
+                !saved.ok()) {
+                err_ << "error: cannot save " << *options_.save << ": " << saved.reason << '\n';
                 status_ = 1;
             }
         }
         if (options_.csv == kStandardOutputName) {
             Print(KillTableCsv(*store_));
         } else if (options_.csv) {
-            if (const std::string error = WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
-                !error.empty()) {
-                err_ << "error: cannot write " << *options_.csv << ": " << error << '\n';
+            if (const FileResult written =
+                    WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
+                !written.ok()) {
+                err_ << "error: cannot write " << *options_.csv << ": " << written.reason << '\n';
                 status_ = 1;
             }
         }
@@ -119,12 +109,12 @@ class TallyRun {
     }
 
     bool Load(const std::string& file) {
-        const DataFileReadResult result = ReadDataFile(*store_, file);
+        const DataFileReadResult result = LoadDataFileFrom(*store_, session_, desktop_, file);
         switch (result.outcome) {
             case ReadOutcome::ReadCompletely:
                 return true;
             case ReadOutcome::Refused:
-                dialogs_.Notify(kRefusedDataFileMessage);
+                desktop_.Notify(kRefusedDataFileMessage);
                 return false;
             case ReadOutcome::NotOpened:
             case ReadOutcome::FailedPartWay:
@@ -148,41 +138,15 @@ class TallyRun {
         return true;
     }
 
-    void ImportPath(const std::filesystem::path& path) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            const TurnFolderListing listing = ListTurnPages(path);
-            if (!listing.error.empty()) {
-                err_ << "error: " << path.string() << ": " << listing.error << '\n';
-                status_ = 1;
-            }
-            for (const auto& page : listing.pages) {
-                ImportPage(page);
-            }
-            return;
-        }
-        ImportPage(path);
-    }
-
-    void ImportPage(const std::filesystem::path& page) {
-        limits_.StartPage();
-        const PageOutcome outcome =
-            ImportTurn(*store_, limits_, page, {options_.turnStart, options_.turnEnd});
-        if (const auto error = PageError(outcome)) {
-            err_ << "error: " << page.string() << ": " << *error << '\n';
+    // All the paths in one import, as when they are dropped on the window: each limit is told
+    // once, then the pages and folders in error, then the summary of the window's import report.
+    void Import() {
+        const std::vector<std::filesystem::path> paths(options_.paths.begin(),
+                                                       options_.paths.end());
+        const ImportReport report = ImportPathsCommand(*store_, desktop_, paths);
+        err_ << ImportSummary(report) << '\n' << std::flush;
+        if (!ImportErrors(report).empty()) {
             status_ = 1;
-        }
-    }
-
-    // Why a page makes the run fail, for the pages that do.
-    static std::optional<std::string> PageError(const PageOutcome& outcome) {
-        switch (outcome.status) {
-            case PageStatus::Unreadable:
-                return outcome.error;
-            case PageStatus::PartyLineOutOfRange:
-                return OutcomeText(outcome);
-            default:
-                return std::nullopt;
         }
     }
 
@@ -190,9 +154,8 @@ class TallyRun {
     std::ostream& out_;
     std::ostream& err_;
     StandardOutput outKind_;
-    PrintedDialogs dialogs_;
-    // The limit messages of all the pages of the run, each told once.
-    LimitNotices limits_{dialogs_};
+    ConsoleDesktop desktop_;
+    FileSession session_;
     std::unique_ptr<TallyStore> store_ = std::make_unique<TallyStore>();
     int status_ = 0;
     bool outFailed_ = false;

@@ -30,23 +30,27 @@ constexpr std::string_view kTemporaryPrefix = ".brennock-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kTemporaryDigits = 16;
 
-std::string SystemError(int error) {
-    return std::strerror(error);
+FileResult Failed(std::string reason) {
+    return {FileOutcome::Failed, std::move(reason)};
 }
 
-// The reason for refusing a file of this type, or "" for a regular file.
-std::string TypeRefusal(mode_t mode) {
+FileResult SystemError(int error) {
+    return Failed(std::strerror(error));
+}
+
+// Refuses every type of file but a regular one.
+FileResult CheckRegular(mode_t mode) {
     if (S_ISREG(mode)) {
         return {};
     }
     if (S_ISDIR(mode)) {
         return SystemError(EISDIR);
     }
-    return std::string(kNotRegularFile);
+    return Failed(std::string(kNotRegularFile));
 }
 
-std::string LargerThan(std::uint64_t maxBytes) {
-    return "Is larger than " + SizeLimitText(maxBytes);
+FileResult LargerThan(std::uint64_t maxBytes) {
+    return Failed("Is larger than " + SizeLimitText(maxBytes));
 }
 
 // Sizes the buffer, answering false when there is no memory for it.
@@ -59,8 +63,8 @@ bool Resize(std::string& buffer, std::size_t size) {
     }
 }
 
-std::string ReadOpenFile(int fd, std::uint64_t fileSize, std::string& buffer,
-                         std::uint64_t maxBytes) {
+FileResult ReadOpenFile(int fd, std::uint64_t fileSize, std::string& buffer,
+                        std::uint64_t maxBytes) {
     // One read for the size the file has (one byte more to see its end at once); a file that
     // grows meanwhile is read on to its end, or to one byte past the limit.
     const std::uint64_t stop = maxBytes + 1;
@@ -120,7 +124,7 @@ Folder OpenFolder(const std::filesystem::path& folder) {
 struct SaveTarget {
     std::filesystem::path path;
     std::optional<struct stat> existing;  // the file there now, if any
-    std::string error;
+    FileResult found;                     // why there is none to save to
 };
 
 SaveTarget FindSaveTarget(const std::filesystem::path& path) {
@@ -128,11 +132,11 @@ SaveTarget FindSaveTarget(const std::filesystem::path& path) {
     struct stat followed {};
     const bool exists = ::stat(path.c_str(), &followed) == 0;
     if (exists) {
-        if (target.error = TypeRefusal(followed.st_mode); !target.error.empty()) {
+        if (target.found = CheckRegular(followed.st_mode); !target.found.ok()) {
             return target;
         }
     } else if (errno != ENOENT) {
-        target.error = SystemError(errno);
+        target.found = SystemError(errno);
         return target;
     }
     std::filesystem::path current = path;
@@ -140,21 +144,21 @@ SaveTarget FindSaveTarget(const std::filesystem::path& path) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0) {
             if (errno != ENOENT) {
-                target.error = SystemError(errno);
+                target.found = SystemError(errno);
             } else if (exists) {
                 // A link of the system's own that names no file, as /proc/self/fd/N does for a
                 // deleted file.
-                target.error = "Is a link that leads to no file by name";
+                target.found = Failed("Is a link that leads to no file by name");
             }
             target.path = std::move(current);
             return target;
         }
         if (!S_ISLNK(info.st_mode)) {
-            if (target.error = TypeRefusal(info.st_mode); !target.error.empty()) {
+            if (target.found = CheckRegular(info.st_mode); !target.found.ok()) {
                 return target;
             }
             if (!exists || info.st_dev != followed.st_dev || info.st_ino != followed.st_ino) {
-                target.error = "Changed while it was being saved";
+                target.found = Failed("Changed while it was being saved");
                 return target;
             }
             target.path = std::move(current);
@@ -164,14 +168,14 @@ SaveTarget FindSaveTarget(const std::filesystem::path& path) {
         std::string link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
         if (length < 0 || static_cast<std::size_t>(length) == link.size()) {
-            target.error = SystemError(length < 0 ? errno : ENAMETOOLONG);
+            target.found = SystemError(length < 0 ? errno : ENAMETOOLONG);
             return target;
         }
         link.resize(static_cast<std::size_t>(length));
         const std::filesystem::path next(link);
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    target.error = SystemError(ELOOP);
+    target.found = SystemError(ELOOP);
     return target;
 }
 
@@ -267,9 +271,9 @@ class Save {
         }
     }
 
-    // Answers the reason of a failure, or "". An unnamed file that the system does not offer,
-    // or cannot link in, makes way for a named one.
-    std::string Run(std::string_view bytes, NewFileKind kind) {
+    // An unnamed file that the system does not offer, or cannot link in, makes way for a named
+    // one.
+    FileResult Run(std::string_view bytes, NewFileKind kind) {
         if (kind == NewFileKind::Unnamed) {
             file_ = FileDescriptor(
                 ::openat(folder_.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
@@ -277,8 +281,8 @@ class Save {
                 return SystemError(errno);
             }
             if (file_.get() >= 0) {
-                if (std::string error = Write(bytes); !error.empty()) {
-                    return error;
+                if (FileResult written = Write(bytes); !written.ok()) {
+                    return written;
                 }
                 deferred_.emplace();
                 const int error = LinkIn();
@@ -303,14 +307,14 @@ class Save {
                 return SystemError(errno);
             }
         }
-        if (std::string error = Write(bytes); !error.empty()) {
-            return error;
+        if (FileResult written = Write(bytes); !written.ok()) {
+            return written;
         }
         return Finish();
     }
 
   private:
-    std::string Write(std::string_view bytes) {
+    FileResult Write(std::string_view bytes) {
         // Held while the file exists, so that no other save takes it for a stale one.
         ::flock(file_.get(), LOCK_EX | LOCK_NB);
         if (existing_) {
@@ -359,7 +363,7 @@ class Save {
         }
     }
 
-    std::string Finish() {
+    FileResult Finish() {
         if (const int error = file_.Close(); error != 0) {
             return SystemError(error);
         }
@@ -387,20 +391,14 @@ class Save {
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
-    FileBytes result;
-    result.error = ReadWholeFile(path, result.bytes, maxBytes);
-    return result;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer,
-                          std::uint64_t maxBytes) {
-    buffer.clear();
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
+                         std::uint64_t maxBytes) {
+    bytes.clear();
     // A device or FIFO is not even opened where that can be seen beforehand: opening some has
     // effects of their own. The check after opening is the one that counts.
     if (struct stat before{}; ::stat(path.c_str(), &before) == 0) {
-        if (std::string refusal = TypeRefusal(before.st_mode); !refusal.empty()) {
-            return refusal;
+        if (FileResult regular = CheckRegular(before.st_mode); !regular.ok()) {
+            return regular;
         }
     }
     // Without O_NONBLOCK, opening a FIFO waits for a writer, forever.
@@ -412,8 +410,8 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer
     if (::fstat(file.get(), &info) != 0) {
         return SystemError(errno);
     }
-    if (std::string refusal = TypeRefusal(info.st_mode); !refusal.empty()) {
-        return refusal;
+    if (FileResult regular = CheckRegular(info.st_mode); !regular.ok()) {
+        return regular;
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         return LargerThan(maxBytes);
@@ -421,23 +419,23 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::string& buffer
     if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0) {
         ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     }
-    std::string error =
-        ReadOpenFile(file.get(), static_cast<std::uint64_t>(info.st_size), buffer, maxBytes);
-    if (!error.empty()) {
-        std::string().swap(buffer);
+    FileResult read =
+        ReadOpenFile(file.get(), static_cast<std::uint64_t>(info.st_size), bytes, maxBytes);
+    if (!read.ok()) {
+        std::string().swap(bytes);
     }
-    return error;
+    return read;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+FileResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     return WriteFileAtomically(path, bytes, NewFileKind::Unnamed);
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                NewFileKind kind) {
-    const SaveTarget target = FindSaveTarget(path);
-    if (!target.error.empty()) {
-        return target.error;
+FileResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                               NewFileKind kind) {
+    SaveTarget target = FindSaveTarget(path);
+    if (!target.found.ok()) {
+        return std::move(target.found);
     }
     const Folder folder = OpenFolder(target.path.parent_path());
     if (folder.error != 0) {

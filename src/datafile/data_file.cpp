@@ -316,11 +316,11 @@ std::string DataFileBytes(const TallyStore& store) {
     return out;
 }
 
-std::string WriteDataFile(const TallyStore& store, const std::filesystem::path& path) {
+FileResult WriteDataFile(const TallyStore& store, const std::filesystem::path& path) {
     const std::string bytes = DataFileBytes(store);
     if (bytes.size() > kMaxDataFileBytes) {
-        return "Would be larger than " + SizeLimitText(kMaxDataFileBytes) +
-               ", the most a data file may hold";
+        return {FileOutcome::Failed, "Would be larger than " + SizeLimitText(kMaxDataFileBytes) +
+                                         ", the most a data file may hold"};
     }
     return WriteFileAtomically(path, bytes);
 }
@@ -341,11 +341,11 @@ DataFileReadResult ReadDataFileBytes(TallyStore& store, std::string_view bytes) 
 }
 
 DataFileReadResult ReadDataFile(TallyStore& store, const std::filesystem::path& path) {
-    const FileBytes file = ReadWholeFile(path, kMaxDataFileBytes);
-    if (!file.ok()) {
-        return {ReadOutcome::NotOpened, file.error};
+    std::string bytes;
+    if (FileResult read = ReadWholeFile(path, bytes, kMaxDataFileBytes); !read.ok()) {
+        return {ReadOutcome::NotOpened, std::move(read.reason)};
     }
-    return ReadDataFileBytes(store, file.bytes);
+    return ReadDataFileBytes(store, bytes);
 }
 
 }  // namespace brennock

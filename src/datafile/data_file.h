@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "file_io.h"
+#include "result.h"
 #include "tally_store.h"
 
 namespace brennock {
@@ -36,8 +38,7 @@ inline constexpr std::string_view kRefusedDataFileMessage =
 [[nodiscard]] std::string DataFileBytes(const TallyStore& store);
 
 // Writes the store to `path` atomically: a failed write leaves any previous file as it was.
-// Answers the reason of a failure, or "", as WriteFileAtomically does.
-[[nodiscard]] std::string WriteDataFile(const TallyStore& store, const std::filesystem::path& path);
+[[nodiscard]] FileResult WriteDataFile(const TallyStore& store, const std::filesystem::path& path);
 
 enum class ReadOutcome {
     ReadCompletely,  // every item was read; the store now holds the file
@@ -47,10 +48,7 @@ enum class ReadOutcome {
                      // file is damaged); nothing changed
 };
 
-struct DataFileReadResult {
-    ReadOutcome outcome = ReadOutcome::ReadCompletely;
-    std::string reason;  // for every outcome but ReadCompletely
-};
+using DataFileReadResult = Result<ReadOutcome>;
 
 // Reads a data file into the store. The store changes only when the whole file was read: slots
 // 1 and up of every table and the game and party numbers are replaced, slot 0 and DataDirty stay.

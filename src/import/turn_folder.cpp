@@ -79,29 +79,30 @@ bool NaturalNameLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-TurnFolderListing ListTurnPages(const std::filesystem::path& folder) {
-    TurnFolderListing listing;
+FileResult ListTurnPages(const std::filesystem::path& folder,
+                         std::vector<std::filesystem::path>& pages) {
+    pages.clear();
+    FileResult listed;
     std::error_code ec;
     std::filesystem::directory_iterator entries(folder, ec);
     if (ec) {
-        listing.error = ec.message();
-        return listing;
+        return {FileOutcome::Failed, ec.message()};
     }
     for (const std::filesystem::directory_iterator end; entries != end; entries.increment(ec)) {
         if (ec) {
-            listing.error = ec.message();
+            listed = {FileOutcome::Failed, ec.message()};
             break;
         }
         const std::string name = entries->path().filename().string();
         std::error_code typeError;
         if (IsTurnPageName(name) && entries->is_regular_file(typeError)) {
-            listing.pages.push_back(entries->path());
+            pages.push_back(entries->path());
         }
     }
-    std::sort(listing.pages.begin(), listing.pages.end(), [](const auto& a, const auto& b) {
+    std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) {
         return NaturalNameLess(a.filename().string(), b.filename().string());
     });
-    return listing;
+    return listed;
 }
 
 }  // namespace brennock

@@ -333,10 +333,10 @@ PageOutcome ImportTurn(TallyStore& store, UserDialogs& dialogs, const std::files
     store.SetDataDirty(1);
     // Pages come one after another: one buffer serves them all.
     thread_local std::string bytes;
-    if (std::string error = ReadWholeFile(page, bytes, kMaxPageBytes); !error.empty()) {
+    if (FileResult read = ReadWholeFile(page, bytes, kMaxPageBytes); !read.ok()) {
         PageOutcome outcome;
         outcome.status = PageStatus::Unreadable;
-        outcome.error = std::move(error);
+        outcome.error = std::move(read.reason);
         return outcome;
     }
     PageOutcome outcome = ImportTurnBytes(store, dialogs, bytes, range);

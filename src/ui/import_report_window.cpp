@@ -17,6 +17,7 @@ ImportReportWindow::ImportReportWindow(QWidget* parent)
     setWindowFlags(Qt::Window);
     summary_->setObjectName(QStringLiteral("lblImportSummary"));
     pages_->setObjectName(QStringLiteral("lstImportReport"));
+    pages_->setAccessibleName(QStringLiteral("Imported pages"));
     pages_->setRootIsDecorated(false);
     pages_->setColumnCount(5);
     pages_->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Outcome"),

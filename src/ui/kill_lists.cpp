@@ -1,52 +1,29 @@
 #include "kill_lists.h"
 
 #include <QHeaderView>
-#include <optional>
+#include <QSortFilterProxyModel>
 
-#include "engine_text.h"
+#include "kill_list_models.h"
 
 namespace brennock::ui {
-namespace {
 
-// A cell's number, when its text is one: the kills texts are decimal integers.
-std::optional<double> CellNumber(const QTreeWidgetItem& item, int column) {
-    bool ok = false;
-    const double value = item.text(column).trimmed().toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-// Orders kills by value, texts that are no number before every number.
-class KillRow : public QTreeWidgetItem {
-  public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (column != 1) {
-            return QTreeWidgetItem::operator<(other);
-        }
-        const auto mine = CellNumber(*this, column);
-        const auto theirs = CellNumber(other, column);
-        if (!mine || !theirs) {
-            return !mine && theirs;
-        }
-        return *mine < *theirs;
-    }
-};
-
-}  // namespace
-
-KillList::KillList(const QString& objectName, const QString& nameHeading, QWidget* parent)
-    : QTreeWidget(parent) {
+KillList::KillList(const QString& objectName, KillListModel* model, QWidget* parent)
+    : QTreeView(parent), sorter_(new QSortFilterProxyModel(this)) {
     setObjectName(objectName);
-    setColumnCount(2);
-    setHeaderLabels({nameHeading, QStringLiteral("Kills")});
-    headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    model->setParent(this);
+    // Until the first sort the rows keep the model's order; afterwards every refill is sorted
+    // the same way. Names sort as text and kills by value; equal values keep the order they had.
+    sorter_->setSourceModel(model);
+    sorter_->setSortRole(kSortRole);
+    sorter_->setSortCaseSensitivity(Qt::CaseSensitive);
+    sorter_->setSortLocaleAware(false);
+    setModel(sorter_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
@@ -54,89 +31,43 @@ KillList::KillList(const QString& objectName, const QString& nameHeading, QWidge
 }
 
 void KillList::ResetColumnWidths() {
-    setColumnWidth(0, kNameColumnWidth);
-    setColumnWidth(1, kKillsColumnWidth);
+    setColumnWidth(kNameColumn, kNameColumnWidth);
+    setColumnWidth(kKillsColumn, kKillsColumnWidth);
 }
 
-void KillList::SortListView(int column, ColumnKind kind, bool ascending) {
-    (void)kind;  // rows compare kills by value and names as text, whichever column is sorted
+void KillList::SortListView(int column, bool ascending) {
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
-    sorted_ = true;
-    sortColumn_ = column - 1;
-    sortOrder_ = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const int section = column - 1;
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
     header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(sortColumn_, sortOrder_);
-    sortItems(sortColumn_, sortOrder_);
+    header()->setSortIndicator(section, order);
+    sorter_->sort(section, order);
     setUpdatesEnabled(updates);
 }
 
-void KillList::KeepSortOrder() {
-    if (sorted_) {
-        sortItems(sortColumn_, sortOrder_);
-    }
+QModelIndex KillList::SelectedIndex() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : sorter_->mapToSource(rows.constFirst());
 }
 
-int KillList::SelectedSlot() const {
-    const auto selected = selectedItems();
-    return selected.isEmpty() ? 0 : selected.constFirst()->data(0, kSlotRole).toInt();
-}
-
-void KillList::AddRow(int slot, const QString& name, std::int32_t kills) {
-    auto* row = new KillRow(this);  // the list owns its rows
-    row->setText(0, name);
-    row->setText(1, QString::number(kills));
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    row->setData(0, kSlotRole, slot);
-}
-
-void KillList::SelectSlot(int slot) {
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = topLevelItem(i);
-        if (row->data(0, kSlotRole).toInt() == slot) {
-            setCurrentItem(row);
-            row->setSelected(true);
-            return;
-        }
-    }
-}
-
-void FillCharacterList(KillList& list, const TallyStore& store) {
-    list.clear();
-    int first = 0;
-    for (int c = 1; c <= kCharacterSlots; ++c) {
-        const CharacterSlot slot(c);
-        if (store.CharacterName(slot).empty()) {
-            continue;
-        }
-        first = first == 0 ? c : first;
-        list.AddRow(c, FromWindows1252(store.CharacterName(slot)), store.CharacterTotal(slot));
-    }
-    list.KeepSortOrder();
-    if (first != 0) {
-        list.SelectSlot(first);
-    }
-}
-
-void FillMonsterList(KillList& list, const TallyStore& store, CharacterSlot character) {
-    list.clear();
-    if (character.value() <= 0) {
+void KillList::SelectIndex(const QModelIndex& index) {
+    const QModelIndex shown = sorter_->mapFromSource(index);
+    if (!shown.isValid()) {
+        selectionModel()->clear();
         return;
     }
-    int first = 0;
-    const auto kills = store.KillRow(character);
-    for (int m = 1; m <= kMonsterSlots; ++m) {
-        const std::int32_t count = kills[static_cast<std::size_t>(m)];
-        const std::string& name = store.MonsterName(MonsterSlot(m));
-        if (count > 0 && !name.empty()) {
-            first = first == 0 ? m : first;
-            list.AddRow(m, FromWindows1252(name), count);
-        }
+    selectionModel()->setCurrentIndex(
+        shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString KillList::SelectedRowText() const {
+    const QModelIndex row = SelectedIndex();
+    if (!row.isValid()) {
+        return {};
     }
-    list.KeepSortOrder();
-    if (first != 0) {
-        list.SelectSlot(first);
-    }
+    return row.siblingAtColumn(kNameColumn).data().toString() + QLatin1Char('\t') +
+           row.siblingAtColumn(kKillsColumn).data().toString();
 }
 
 }  // namespace brennock::ui

@@ -1,50 +1,40 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include "slots.h"
-#include "tally_store.h"
+class QSortFilterProxyModel;
 
 namespace brennock::ui {
 
-// Data role of a list row: the table slot it shows.
-inline constexpr int kSlotRole = Qt::UserRole;
+class KillListModel;
 
 inline constexpr int kNameColumnWidth = 153;
 inline constexpr int kKillsColumnWidth = 53;
 
-enum class ColumnKind { Text = 0, Number = 1 };
-
-// A report-style list of names and kills, sorted by name as text or by kills by value.
-class KillList : public QTreeWidget {
+// A report-style list of names and kills over a kill list model, sorted by name as text or by
+// kills by value. The rows shown are the model's in slot order until the first sort.
+class KillList : public QTreeView {
     Q_OBJECT
   public:
-    KillList(const QString& objectName, const QString& nameHeading, QWidget* parent);
+    // The list takes the model over.
+    KillList(const QString& objectName, KillListModel* model, QWidget* parent);
 
     // Puts both columns back to the widths they have when the window opens.
     void ResetColumnWidths();
 
-    // Sorts by the 1-based column, and keeps that order through later refills.
-    void SortListView(int column, ColumnKind kind, bool ascending);
-    // After a refill: the order of the last sort, if there was one.
-    void KeepSortOrder();
+    // Sorts by the 1-based column, names as text and kills by value, and keeps that order
+    // through later refills.
+    void SortListView(int column, bool ascending);
 
-    // The slot that the selected row shows; 0 when no row is selected.
-    [[nodiscard]] int SelectedSlot() const;
-
-    void AddRow(int slot, const QString& name, std::int32_t kills);
-    // Selects the row of the given slot.
-    void SelectSlot(int slot);
+    // The model's index of the selected row; invalid when no row is selected.
+    [[nodiscard]] QModelIndex SelectedIndex() const;
+    // Selects the row that shows the model's index; an invalid index selects nothing.
+    void SelectIndex(const QModelIndex& index);
+    // The selected row's texts, name and kills separated by a tab; empty when none is selected.
+    [[nodiscard]] QString SelectedRowText() const;
 
   private:
-    bool sorted_ = false;
-    int sortColumn_ = 0;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QSortFilterProxyModel* sorter_;
 };
-
-// Rebuilds the character list from the tables; the lowest slot's row is selected.
-void FillCharacterList(KillList& list, const TallyStore& store);
-// Rebuilds the monster list for a character (none for slot 0); the first row is selected.
-void FillMonsterList(KillList& list, const TallyStore& store, CharacterSlot character);
 
 }  // namespace brennock::ui

@@ -4,6 +4,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The user's settings are kept in the configuration folder, as Morvantis/Brennock.conf.
+    QApplication::setOrganizationName(QStringLiteral("Morvantis"));
     QApplication::setApplicationName(QStringLiteral("Brennock"));
     QApplication::setApplicationVersion(QStringLiteral(BRENNOCK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brennock"));

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include "about_window.h"
 #include "engine_text.h"
 #include "kill_list_deletions.h"
+#include "kill_list_models.h"
 #include "kill_lists.h"
 #include "kill_report.h"
 #include "modal_dialogs.h"
@@ -39,6 +42,18 @@ constexpr int kAboutGap = 12;
 QLabel* Label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    return label;
+}
+
+// A label that names the control beside it, also for screen readers: "Game #:" names "Game #".
+QLabel* LabelFor(QWidget* control, const QString& name, const QString& text, QWidget* parent) {
+    QLabel* label = Label(name, text, parent);
+    label->setBuddy(control);
+    QString accessible = text;
+    if (accessible.endsWith(QLatin1Char(':'))) {
+        accessible.chop(1);
+    }
+    control->setAccessibleName(accessible);
     return label;
 }
 
@@ -65,6 +80,7 @@ QIcon ProgramIcon() {
 MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFolder)
     : store_(std::make_unique<TallyStore>()),
       dialogs_(std::move(dialogs)),
+      settings_(std::make_unique<UserSettings>()),
       programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                              : std::move(programFolder)) {
     if (!dialogs_) {
@@ -88,7 +104,7 @@ MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFol
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     const auto add = [this](QMenu* menu, const QString& name, const QString& caption, auto handler,
                             QKeySequence shortcut = {}) {
@@ -115,14 +131,26 @@ void MainWindow::BuildMenus() {
     separator(file, QStringLiteral("mnuFileSep2"));
     add(
         file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
-        [this] { OpenCommand(*store_, session_, *this); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+        [this] { RememberDataFile(OpenCommand(*store_, session_, *this)); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
     add(
         file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save data"),
-        [this] { SaveCommand(*store_, session_, *this); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+        [this] { RememberDataFile(SaveCommand(*store_, session_, *this)); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
     add(
         file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save data &As"),
-        [this] { SaveAsCommand(*store_, session_, *this); },
+        [this] { RememberDataFile(SaveAsCommand(*store_, session_, *this)); },
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    recentMenu_ = file->addMenu(QStringLiteral("Recent &files"));
+    recentMenu_->setObjectName(QStringLiteral("mnuFileRecent"));
+    for (int i = 0; i < UserSettings::kRecentFileCount; ++i) {
+        QAction* recent = recentMenu_->addAction(QString());
+        recent->setObjectName(QStringLiteral("mnuFileRecent%1").arg(i + 1));
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { OpenRecentFile(recent->data().toString()); });
+        recentFiles_[static_cast<std::size_t>(i)] = recent;
+    }
+    ShowRecentFiles();
     separator(file, QStringLiteral("mnuFileSep3"));
     add(file, QStringLiteral("mnuFileExportCsv"), QStringLiteral("Export as CSV..."),
         [this] { ExportCsvCommand(*store_, *this); });
@@ -131,7 +159,7 @@ void MainWindow::BuildMenus() {
     separator(file, QStringLiteral("mnuFileSep4"));
     add(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit program"), [this] { close(); });
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     add(
         help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Calderwick"),
@@ -150,23 +178,27 @@ void MainWindow::BuildControls() {
     txtTurnEnd_ = NumberBox(QStringLiteral("txtTurnEnd"), frame);
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(4);
-    boxes->addWidget(Label(QStringLiteral("Label1"), QStringLiteral("Game #:"), frame));
+    boxes->addWidget(
+        LabelFor(txtGame_, QStringLiteral("Label1"), QStringLiteral("Game #:"), frame));
     boxes->addWidget(txtGame_);
     boxes->addSpacing(4);
-    boxes->addWidget(Label(QStringLiteral("Label2"), QStringLiteral("Party #:"), frame));
+    boxes->addWidget(
+        LabelFor(txtParty_, QStringLiteral("Label2"), QStringLiteral("Party #:"), frame));
     boxes->addWidget(txtParty_);
     boxes->addSpacing(4);
-    boxes->addWidget(Label(QStringLiteral("Label5"), QStringLiteral("Turn Start:"), frame));
+    boxes->addWidget(
+        LabelFor(txtTurnStart_, QStringLiteral("Label5"), QStringLiteral("Turn Start:"), frame));
     boxes->addWidget(txtTurnStart_);
     boxes->addSpacing(4);
-    boxes->addWidget(Label(QStringLiteral("Label6"), QStringLiteral("Turn End:"), frame));
+    boxes->addWidget(
+        LabelFor(txtTurnEnd_, QStringLiteral("Label6"), QStringLiteral("Turn End:"), frame));
     boxes->addWidget(txtTurnEnd_);
     boxes->addStretch();
 
-    lstCharacters_ =
-        new KillList(QStringLiteral("lstCharacters"), QStringLiteral("Character Name"), frame);
-    lstMonsters_ =
-        new KillList(QStringLiteral("lstMonsters"), QStringLiteral("Monster Name"), frame);
+    characters_ = new CharacterListModel(*store_, this);
+    monsters_ = new MonsterListModel(*store_, this);
+    lstCharacters_ = new KillList(QStringLiteral("lstCharacters"), characters_, frame);
+    lstMonsters_ = new KillList(QStringLiteral("lstMonsters"), monsters_, frame);
     lstCharacters_->header()->setSectionsClickable(true);
     lstMonsters_->header()->setSectionsClickable(false);
     for (KillList* list : {lstCharacters_, lstMonsters_}) {
@@ -177,6 +209,7 @@ void MainWindow::BuildControls() {
     cmdClipboard_ = new QPushButton(QStringLiteral("Send to Clipboard"), frame);
     cmdClipboard_->setObjectName(QStringLiteral("cmdClipboard"));
     cmdClipboard_->setMinimumWidth(109);
+    cmdClipboard_->setAccessibleName(cmdClipboard_->text());
     txtClipboard_ = new QPlainTextEdit(frame);
     txtClipboard_->setObjectName(QStringLiteral("txtClipboard"));
     txtClipboard_->setVisible(false);  // holds the last report; never meant to be seen
@@ -185,16 +218,22 @@ void MainWindow::BuildControls() {
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(3);
     grid->addLayout(boxes, 0, 0, 1, 2);
-    grid->addWidget(Label(QStringLiteral("Label3"), QStringLiteral("Characters:"), frame), 1, 0);
-    grid->addWidget(Label(QStringLiteral("Label4"), QStringLiteral("Monster Kills:"), frame), 1, 1);
+    grid->addWidget(
+        LabelFor(lstCharacters_, QStringLiteral("Label3"), QStringLiteral("Characters:"), frame), 1,
+        0);
+    grid->addWidget(
+        LabelFor(lstMonsters_, QStringLiteral("Label4"), QStringLiteral("Monster Kills:"), frame),
+        1, 1);
     grid->addWidget(lstCharacters_, 2, 0);
     grid->addWidget(lstMonsters_, 2, 1);
     grid->addWidget(cmdClipboard_, 3, 0, 1, 2, Qt::AlignHCenter);
 
     lblStatus_ = Label(QStringLiteral("lblStatus"), {}, central);
+    lblStatus_->setAccessibleName(QStringLiteral("Status"));
     lblStatus_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     progress_ = new QProgressBar(central);
     progress_->setObjectName(QStringLiteral("prgImport"));
+    progress_->setAccessibleName(QStringLiteral("Import progress"));
     progress_->setMaximumWidth(160);
     progress_->setMaximumHeight(lblStatus_->sizeHint().height() + 4);
     // Its room is kept while it is hidden, so that the window does not grow when it appears.
@@ -229,9 +268,9 @@ void MainWindow::BuildControls() {
         connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
     }
     // The monster list follows the highlighted character however the highlight moves or goes.
-    connect(lstCharacters_, &QTreeWidget::itemSelectionChanged, this,
+    connect(lstCharacters_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowSelectedCharacter(); });
-    connect(lstCharacters_, &QTreeWidget::itemClicked, this,
+    connect(lstCharacters_, &QAbstractItemView::clicked, this,
             [this] { lstMonsters_->ResetColumnWidths(); });
     connect(lstCharacters_->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortCharacters(section + 1); });
@@ -388,43 +427,40 @@ void MainWindow::ShowImportReport() {
 }
 
 void MainWindow::CopySelectedRow(const KillList& list) {
-    const auto selected = list.selectedItems();
-    if (selected.isEmpty()) {
-        return;
+    const QString row = list.SelectedRowText();
+    if (!row.isEmpty()) {
+        QGuiApplication::clipboard()->setText(row);
     }
-    const QTreeWidgetItem* row = selected.constFirst();
-    QGuiApplication::clipboard()->setText(row->text(0) + QLatin1Char('\t') + row->text(1));
 }
 
 void MainWindow::RefreshCharacterList() {
-    {
-        // The highlight comes and goes while the rows are rebuilt; show only where it ends.
-        const QSignalBlocker quiet(lstCharacters_);
-        FillCharacterList(*lstCharacters_, *store_);
-    }
+    characters_->Refill();
+    // The lowest slot's row, the model's first. Selecting it may show its monsters already;
+    // showing them once more covers an empty list too.
+    lstCharacters_->SelectIndex(characters_->index(0, kNameColumn));
     ShowSelectedCharacter();
 }
 
 void MainWindow::RefreshMonsterList(CharacterSlot character) {
-    FillMonsterList(*lstMonsters_, *store_, character);
-    shownCharacter_ = character;
+    monsters_->Refill(character);
+    lstMonsters_->SelectIndex(monsters_->index(0, kNameColumn));  // the lowest slot's row
 }
 
 void MainWindow::ShowSelectedCharacter() {
-    RefreshMonsterList(CharacterSlot(lstCharacters_->SelectedSlot()));
+    RefreshMonsterList(characters_->CharacterSlotAt(lstCharacters_->SelectedIndex()));
 }
 
 void MainWindow::DeleteSelectedCharacter() {
-    const int slot = lstCharacters_->SelectedSlot();
-    if (slot != 0 && AskAndDeleteCharacter(*store_, *this, CharacterSlot(slot))) {
+    const CharacterSlot character = characters_->CharacterSlotAt(lstCharacters_->SelectedIndex());
+    if (!character.isNone() && AskAndDeleteCharacter(*store_, *this, character)) {
         RefreshCharacterList();
     }
 }
 
 void MainWindow::DeleteSelectedMonsterKills() {
     // The entry is one of the shown character's rows, whatever the character list does meanwhile.
-    const CharacterSlot character = shownCharacter_;
-    const MonsterSlot monster(lstMonsters_->SelectedSlot());
+    const CharacterSlot character = monsters_->character();
+    const MonsterSlot monster = monsters_->MonsterSlotAt(lstMonsters_->SelectedIndex());
     if (!character.isNone() && !monster.isNone() &&
         AskAndDeleteMonsterKills(*store_, *this, character, monster)) {
         RefreshCharacterList();
@@ -436,8 +472,7 @@ void MainWindow::SortCharacters(int column) {
     ascending = !ascending;
     const QCursor before = lstCharacters_->cursor();
     lstCharacters_->setCursor(Qt::WaitCursor);
-    lstCharacters_->SortListView(column, column == 1 ? ColumnKind::Text : ColumnKind::Number,
-                                 ascending);
+    lstCharacters_->SortListView(column, ascending);
     lstCharacters_->setCursor(before);
 }
 
@@ -473,19 +508,82 @@ bool MainWindow::AskYesNo(std::string_view text, std::string_view title, Message
 
 std::optional<std::filesystem::path> MainWindow::ChooseFileToOpen(
     const FileDialogRequest& request) {
+    const auto folder = DialogFolder(request);
     const QString chosen = dialogs_->OpenFile(
         FromUtf8(request.title),
-        FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)));
-    return chosen.isEmpty() ? std::nullopt : std::optional(ToPath(chosen));
+        FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)),
+        folder ? settings_->LastFolder(*folder) : QString());
+    return Chosen(folder, chosen);
 }
 
 std::optional<std::filesystem::path> MainWindow::ChooseFileToSave(
     const FileDialogRequest& request) {
+    const auto folder = DialogFolder(request);
     const QString chosen = dialogs_->SaveFile(
         FromUtf8(request.title),
         FileFilter(FromUtf8(request.filterDescription), FromUtf8(request.filterPattern)),
-        FromUtf8(request.startName));
-    return chosen.isEmpty() ? std::nullopt : std::optional(ToPath(chosen));
+        FromUtf8(request.startName), folder ? settings_->LastFolder(*folder) : QString());
+    return Chosen(folder, chosen);
+}
+
+std::optional<UserSettings::Folder> MainWindow::DialogFolder(const FileDialogRequest& request) {
+    // Told apart by the files they show: turn pages or data files. Others start where the
+    // platform's dialog does.
+    if (request.filterPattern == "*.htm*") {
+        return UserSettings::Folder::TurnPages;
+    }
+    if (request.filterPattern == "*.mvk") {
+        return UserSettings::Folder::DataFiles;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MainWindow::Chosen(std::optional<UserSettings::Folder> folder,
+                                                        const QString& chosen) {
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    if (folder) {
+        settings_->RememberFolder(*folder, QFileInfo(chosen).absolutePath());
+    }
+    return ToPath(chosen);
+}
+
+void MainWindow::RememberDataFile(bool openedOrSaved) {
+    if (openedOrSaved && !session_.DataFilePath.empty()) {
+        settings_->AddRecentFile(FromPath(session_.DataFilePath));
+        ShowRecentFiles();
+    }
+}
+
+void MainWindow::OpenRecentFile(const QString& file) {
+    if (file.isEmpty()) {
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(ToPath(file), ec)) {
+        settings_->RemoveRecentFile(file);
+        ShowRecentFiles();
+        Notify("The data file " + ToPath(file).string() +
+               " was not found. It has been taken off the recent files.");
+        return;
+    }
+    RememberDataFile(OpenFileCommand(*store_, session_, *this, ToPath(file)));
+}
+
+void MainWindow::ShowRecentFiles() {
+    const QStringList files = settings_->RecentFiles();
+    for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
+        QAction* action = recentFiles_[i];
+        const bool listed = static_cast<qsizetype>(i) < files.size();
+        const QString file = listed ? files[static_cast<qsizetype>(i)] : QString();
+        QString shown = QDir::toNativeSeparators(file);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setData(file);
+        action->setVisible(listed);
+    }
+    recentMenu_->menuAction()->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::SetStatus(std::string_view text) {

@@ -14,16 +14,21 @@
 #include "import_report_window.h"
 #include "modal_dialogs.h"
 #include "tally_store.h"
+#include "user_settings.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace brennock::ui {
 
+class CharacterListModel;
 class KillList;
+class MonsterListModel;
 
 // The program's icon, in 16, 32 and 48 pixels.
 QIcon ProgramIcon();
@@ -85,26 +90,39 @@ class MainWindow : public QMainWindow, public Desktop {
     void SortCharacters(int column);
     void RememberImport(std::optional<ImportReport> report);
     void CopySelectedRow(const KillList& list);
+    // The remembered folder a file dialog starts in, if it has one.
+    static std::optional<UserSettings::Folder> DialogFolder(const FileDialogRequest& request);
+    // The dialog's answer; a chosen file's folder is remembered for the next dialog of its kind.
+    std::optional<std::filesystem::path> Chosen(std::optional<UserSettings::Folder> folder,
+                                                const QString& chosen);
+    // After Open or Save: the data file goes to the top of the recent files.
+    void RememberDataFile(bool openedOrSaved);
+    void OpenRecentFile(const QString& file);
+    void ShowRecentFiles();
 
     std::unique_ptr<TallyStore> store_;
     FileSession session_;
     std::unique_ptr<ModalDialogs> dialogs_;
+    std::unique_ptr<UserSettings> settings_;
     QString programFolder_;
     std::array<bool, 2> SortAscending_{false, false};
     int busyDepth_ = 0;
     std::optional<ImportReport> lastImport_;
-    CharacterSlot shownCharacter_;  // whose kills the monster list shows
 
     QLineEdit* txtGame_ = nullptr;
     QLineEdit* txtParty_ = nullptr;
     QLineEdit* txtTurnStart_ = nullptr;
     QLineEdit* txtTurnEnd_ = nullptr;
+    CharacterListModel* characters_ = nullptr;  // owned by their lists
+    MonsterListModel* monsters_ = nullptr;
     KillList* lstCharacters_ = nullptr;
     KillList* lstMonsters_ = nullptr;
     QPushButton* cmdClipboard_ = nullptr;
     QPlainTextEdit* txtClipboard_ = nullptr;
     QLabel* lblStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    std::array<QAction*, UserSettings::kRecentFileCount> recentFiles_{};
     QPointer<AboutWindow> about_;
     QPointer<ImportReportWindow> importReport_;
 };

@@ -7,8 +7,8 @@ namespace brennock::ui {
 namespace {
 
 QString RunFileDialog(QWidget* parent, const QString& title, const QString& filter,
-                      const QString& startName, bool save) {
-    QFileDialog dialog(parent, title);
+                      const QString& startName, const QString& folder, bool save) {
+    QFileDialog dialog(parent, title, folder);
     dialog.setNameFilter(filter);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (save) {
@@ -47,13 +47,14 @@ bool QtModalDialogs::AskYesNo(const QString& text, const QString& title, Message
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtModalDialogs::OpenFile(const QString& title, const QString& filter) {
-    return RunFileDialog(parent_, title, filter, {}, false);
+QString QtModalDialogs::OpenFile(const QString& title, const QString& filter,
+                                 const QString& folder) {
+    return RunFileDialog(parent_, title, filter, {}, folder, false);
 }
 
 QString QtModalDialogs::SaveFile(const QString& title, const QString& filter,
-                                 const QString& startName) {
-    return RunFileDialog(parent_, title, filter, startName, true);
+                                 const QString& startName, const QString& folder) {
+    return RunFileDialog(parent_, title, filter, startName, folder, true);
 }
 
 }  // namespace brennock::ui

@@ -16,10 +16,12 @@ class ModalDialogs {
     virtual void Message(const QString& text, const QString& title) = 0;
     virtual bool AskYesNo(const QString& text, const QString& title, MessageIcon icon,
                           bool yesIsDefault) = 0;
-    // The chosen path, or "" when the user cancelled.
-    virtual QString OpenFile(const QString& title, const QString& filter) = 0;
-    virtual QString SaveFile(const QString& title, const QString& filter,
-                             const QString& startName) = 0;
+    // The chosen path, or "" when the user cancelled. The dialogs start in the folder given, or
+    // where the platform's dialogs start when it is empty.
+    virtual QString OpenFile(const QString& title, const QString& filter,
+                             const QString& folder) = 0;
+    virtual QString SaveFile(const QString& title, const QString& filter, const QString& startName,
+                             const QString& folder) = 0;
 };
 
 // The platform's message boxes and file dialogs.
@@ -30,9 +32,9 @@ class QtModalDialogs : public ModalDialogs {
     void Message(const QString& text, const QString& title) override;
     bool AskYesNo(const QString& text, const QString& title, MessageIcon icon,
                   bool yesIsDefault) override;
-    QString OpenFile(const QString& title, const QString& filter) override;
-    QString SaveFile(const QString& title, const QString& filter,
-                     const QString& startName) override;
+    QString OpenFile(const QString& title, const QString& filter, const QString& folder) override;
+    QString SaveFile(const QString& title, const QString& filter, const QString& startName,
+                     const QString& folder) override;
 
   private:
     QWidget* parent_;

@@ -15,8 +15,10 @@
 #include <sstream>
 
 #include "data_file.h"
+#include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
+#include "scripted_desktop.h"
 #include "temp_folder.h"
 #include "terminal_text.h"
 #include "windows1252.h"
@@ -108,7 +110,8 @@ TEST(TallyProgram, ImportsAFolderOnceInNaturalOrderAndReportsInUtf8) {
         "--turn-end 50 --save " + Quoted(saved) + " --report " + Quoted(kFixtures / "turns"),
         folder);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err,
+              "6 pages: 3 counted, 1 imported before, 1 other game, 1 outside the turn range\n");
     EXPECT_EQ(run.out, testing::TempFolder::Read(kFixtures / "cli" / "folder-report.txt"));
 
     // The data file holds the same tallies, its names in Windows-1252: loading it reports the
@@ -151,19 +154,19 @@ TEST(TallyProgram, ATerminalIsShownControlCharactersInNamesInsteadOfBeingSentThe
               std::string::npos);
 
     // In UTF-8, 0x9B is a printable character; 0x9D, which Windows-1252 leaves undefined,
-    // becomes the C1 control U+009D.
+    // becomes the C1 control U+009D. The import's summary on standard error comes first.
     const RunResult report = TallyOnTerminal({"--report", page.string()});
     EXPECT_EQ(report.status, 0);
     EXPECT_NE(report.out.find("Ev^[]0;x^Gil^?\xE2\x80\xBA\\x9DQ (3 total kills)\r\n"),
               std::string::npos);
-    EXPECT_EQ(report.out, TerminalSafeText(piped.out));
+    EXPECT_EQ(report.out, "1 page: 1 counted\n" + TerminalSafeText(piped.out));
 
     // The table shows the name the same way.
     const RunResult table = TallyOnTerminal({"--csv", "-", page.string()});
     EXPECT_EQ(table.status, 0);
-    EXPECT_EQ(
-        table.out,
-        "Character,Orcs,Total\r\nEv^[]0;x^Gil^?\xE2\x80\xBA\\x9DQ,3,3\r\nParty total,3,3\r\n");
+    EXPECT_EQ(table.out,
+              "1 page: 1 counted\nCharacter,Orcs,Total\r\nEv^[]0;x^Gil^?\xE2\x80\xBA\\x9DQ,3,3\r\n"
+              "Party total,3,3\r\n");
 }
 
 TEST(TallyProgram, AWriteToStandardOutputThatFailsIsAnError) {
@@ -186,8 +189,9 @@ TEST(TallyProgram, AWriteToStandardOutputThatFailsIsAnError) {
                 Quoted(kTally) + " " + args + " " + c.redirect + " 2>" + Quoted(errFile);
             const int status = std::system(command.c_str());
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+            const std::string summary = args.ends_with(page) ? "1 page: 1 counted\n" : "";
             EXPECT_EQ(testing::TempFolder::Read(errFile),
-                      "error: cannot write to standard output: " + c.reason + "\n")
+                      summary + "error: cannot write to standard output: " + c.reason + "\n")
                 << command;
         }
     }
@@ -204,9 +208,10 @@ TEST(TallyProgram, SpecialFilesAreRefusedAndTheRestGoesOn) {
                          Quoted(kFixtures / "turns" / "turn10.htm"),
                      folder);
     EXPECT_EQ(pages.status, 1);
-    EXPECT_EQ(pages.err,
-              "error: " + fifo.string() + ": Is not a regular file\nerror: " + zero.string() +
-                  ": Is not a regular file\nerror: /dev/urandom: Is not a regular file\n");
+    EXPECT_EQ(pages.err, "error: " + fifo.string() +
+                             ": Is not a regular file\nerror: " + zero.string() +
+                             ": Is not a regular file\nerror: /dev/urandom: Is not a regular file\n"
+                             "4 pages: 1 counted, 3 could not be read\n");
     EXPECT_NE(pages.out.find("Borin (3 total kills)"), std::string::npos);
 
     const RunResult load = TallyProcess("--load " + Quoted(fifo) + " --report", folder);
@@ -219,7 +224,7 @@ TEST(TallyProgram, SpecialFilesAreRefusedAndTheRestGoesOn) {
                                             Quoted(kFixtures / "turns" / "turn10.htm"),
                                         folder);
     EXPECT_EQ(save.status, 1);
-    EXPECT_EQ(save.err, "error: cannot save " + fifo.string() +
+    EXPECT_EQ(save.err, "1 page: 1 counted\nerror: cannot save " + fifo.string() +
                             ": Is not a regular file\nerror: cannot write " + csv.string() +
                             ": Is not a regular file\n");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
@@ -232,8 +237,9 @@ TEST(TallyProgram, APartyLineOutOfRangeIsAnErrorAndAdoptsNothing) {
     const RunResult run = TallyProcess(
         Quoted(refused) + " --report " + Quoted(kFixtures / "turns" / "turn10.htm"), folder);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "error: " + refused.string() + ": its party line holds a number out of range\n");
+    EXPECT_EQ(run.err, "error: " + refused.string() +
+                           ": its party line holds a number out of range\n"
+                           "2 pages: 1 counted, 1 with a number out of range on the party line\n");
     EXPECT_NE(run.out.find("Stats for party #1234 in game #56"), std::string::npos);
 }
 
@@ -251,7 +257,68 @@ TEST(TallyCommand, ALimitMetOnManyPagesIsToldOnce) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
               "There seems to have been an error in the processing of turn #1\n\n"
-              "In this import it affected 3 kill lines on 3 pages.\n");
+              "In this import it affected 3 kill lines on 3 pages.\n"
+              "3 pages: 3 counted\n");
+}
+
+// The summary is the window's for the same pages, and only pages that could not be read or were
+// refused fail the run.
+TEST(TallyCommand, TellsTheSummaryOfTheImportReportAndFailsByItsOutcomes) {
+    testing::TempFolder folder;
+    const auto page = [&](std::string_view name, std::string_view party, int turn,
+                          std::string_view kills) {
+        return folder.Write(name, "Party# " + std::string(party) + " of game # 56\r\nTurn# :" +
+                                      std::to_string(turn) + "\r\n" + std::string(kills) + "\r\n");
+    };
+    const auto first = page("first.htm", "1234", 1, "Brand: killing 2 Orcs");
+    const auto copy = page("copy.htm", "1234", 1, "Brand: killing 2 Orcs");
+    const auto other = page("other.htm", "9999", 2, "Brand: killing 1 Orc");
+    const auto late = page("late.htm", "1234", 80, "Brand: killing 1 Orc");
+    const auto huge = page("huge.htm", "1234", 3, "Brand: killing 3e9 Orcs and 1 Rat");
+    const auto outOfRange = folder.Write("range.htm", "Party# 1e99 of game # 56\r\n");
+    const auto missing = folder.path() / "missing.htm";
+    const auto empty = folder.path() / "empty";
+    std::filesystem::create_directory(empty);
+    struct Case {
+        std::vector<std::filesystem::path> paths;
+        int status;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{first, copy, other, late},
+         0,
+         "4 pages: 1 counted, 1 imported before, 1 other party, 1 outside the turn range"},
+        {{first, huge},
+         0,
+         "2 pages: 2 counted; 1 kill item refused: it does not fit in the tallies"},
+        {{first, missing}, 1, "2 pages: 1 counted, 1 could not be read"},
+        {{outOfRange, first},
+         1,
+         "2 pages: 1 counted, 1 with a number out of range on the party line"},
+        {{empty}, 0, "0 pages"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"--turn-end", "50"};
+        for (const auto& path : c.paths) {
+            words.push_back(path.string());
+        }
+        const std::vector<std::string_view> args(words.begin(), words.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunTallyCommand(args, out, err), c.status) << c.summary;
+        std::string lines = err.str();
+        ASSERT_TRUE(lines.ends_with('\n')) << lines;
+        lines.pop_back();
+        EXPECT_EQ(lines.substr(lines.rfind('\n') + 1), c.summary);
+
+        // The window's import of the same paths reports the same.
+        TallyStore store;
+        testing::ScriptedDesktop window;
+        window.turnEnd = "50";
+        EXPECT_EQ(ImportSummary(ImportPathsCommand(store, window, c.paths)), c.summary);
+    }
+    // Without a path there is no import, and nothing to sum up.
+    EXPECT_EQ(Tally({"--report"}).err, "");
 }
 
 TEST(TallyCommand, GameAndPartyActAsTypedIntoTheBoxes) {
@@ -304,7 +371,9 @@ TEST(TallyCommand, EngineMessagesGoToStandardError) {
     const auto path = folder.Write("long.htm", page + "1 X\r\n");
     const RunResult run = Tally({path.c_str()});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "There seems to have been an error in the processing of turn #0\n");
+    EXPECT_EQ(run.err,
+              "There seems to have been an error in the processing of turn #0\n"
+              "1 page: 1 counted\n");
 }
 
 TEST(TallyCommand, UsageHelpAndVersion) {
@@ -432,14 +501,14 @@ TEST(TallyProgram, TheReportIsTheUtf8TextOfTheClipboard) {
 
     const RunResult piped = TallyProcess("--save " + Quoted(saved) + " -r " + Quoted(page), folder);
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.err, "1 page: 1 counted\n");
     EXPECT_EQ(piped.out, expected);
     EXPECT_EQ(Tally({"--report", page.c_str()}).out, expected);
 
     // A UTF-8 terminal shows the name as it is; the data file keeps its Windows-1252 byte.
     const RunResult terminal = TallyOnTerminal({"--report", page.string()});
     EXPECT_EQ(terminal.status, 0);
-    EXPECT_EQ(terminal.out, expected);
+    EXPECT_EQ(terminal.out, "1 page: 1 counted\n" + expected);
     TallyStore loaded;
     ASSERT_EQ(ReadDataFile(loaded, saved).outcome, ReadOutcome::ReadCompletely);
     EXPECT_EQ(loaded.CharacterName(CharacterSlot{1}), "Zo\xEB");
@@ -465,7 +534,7 @@ TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {
           std::initializer_list<std::string_view>{"--csv=-", "--report", page.c_str()}}) {
         const RunResult run = Tally(args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, "1 page: 1 counted\n");
         EXPECT_EQ(
             run.out.rfind("Character,Harpy,Swordsmen,Total\r\nJos\xC3\xA9,5,0,5\r\nBorin,0,3,3\r\n"
                           "Party total,5,3,8\r\n",

@@ -17,13 +17,21 @@
 #include <set>
 #include <thread>
 
+#include "result_reason.h"
 #include "temp_folder.h"
 
 namespace brennock {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReasonOf;
 using testing::TempFolder;
+
+// Why reading the file fails, or "".
+std::string ReadFailure(const fs::path& path, std::uint64_t maxBytes) {
+    std::string bytes;
+    return ReasonOf(ReadWholeFile(path, bytes, maxBytes));
+}
 
 // A read or write that waits on a FIFO ends the test program instead of hanging it.
 class Deadline {
@@ -89,33 +97,35 @@ TEST(ReadWholeFile, RefusesAllButRegularFilesWithoutWaitingOrReading) {
     const Deadline deadline;
     for (const auto& [name, path] : SpecialFiles(folder)) {
         std::string buffer = "left from the last page";
-        EXPECT_EQ(ReadWholeFile(path, buffer, 1 << 20), "Is not a regular file") << name;
+        EXPECT_EQ(ReasonOf(ReadWholeFile(path, buffer, 1 << 20)), "Is not a regular file") << name;
         EXPECT_EQ(buffer, "") << name;
     }
-    EXPECT_EQ(ReadWholeFile(folder.path(), 1 << 20).error, "Is a directory");
-    EXPECT_EQ(ReadWholeFile(folder.path() / "none", 1 << 20).error, "No such file or directory");
+    EXPECT_EQ(ReadFailure(folder.path(), 1 << 20), "Is a directory");
+    EXPECT_EQ(ReadFailure(folder.path() / "none", 1 << 20), "No such file or directory");
 
     // A FIFO that a writer holds open is refused all the same, and the writer sees no reader.
     const auto fifo = folder.path() / "fifo.htm";
     const int writer = ::open(fifo.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
-    EXPECT_EQ(ReadWholeFile(fifo, 1 << 20).error, "Is not a regular file");
+    EXPECT_EQ(ReadFailure(fifo, 1 << 20), "Is not a regular file");
     ::close(writer);
 }
 
 TEST(ReadWholeFile, RefusesAFileOverTheLimitBeforeReadingIt) {
     TempFolder folder;
     const auto ten = folder.Write("ten", "0123456789");
-    EXPECT_EQ(ReadWholeFile(ten, 10).bytes, "0123456789");
-    EXPECT_EQ(ReadWholeFile(ten, 9).error, "Is larger than 9 bytes");
+    std::string bytes;
+    EXPECT_EQ(ReasonOf(ReadWholeFile(ten, bytes, 10)), "");
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_EQ(ReadFailure(ten, 9), "Is larger than 9 bytes");
 
     // 8 GB that take no disk: read, they would take the memory.
     const auto huge = folder.path() / "huge";
     std::ofstream(huge).close();
     fs::resize_file(huge, std::uint64_t{8} << 30);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(ReadWholeFile(huge, std::uint64_t{64} << 20).error, "Is larger than 64 MB");
-    EXPECT_EQ(ReadWholeFile(huge, (std::uint64_t{1} << 31) - 1).error, "Is larger than 2 GB");
+    EXPECT_EQ(ReadFailure(huge, std::uint64_t{64} << 20), "Is larger than 64 MB");
+    EXPECT_EQ(ReadFailure(huge, (std::uint64_t{1} << 31) - 1), "Is larger than 2 GB");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
@@ -148,7 +158,7 @@ TEST(ReadWholeFile, AFailedAllocationIsAReasonNotAnAbort) {
     tight.rlim_cur = used + (rlim_t{256} << 20);
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
     std::string error;
-    EXPECT_NO_THROW(error = ReadWholeFile(big, std::uint64_t{2} << 30).error);
+    EXPECT_NO_THROW(error = ReadFailure(big, std::uint64_t{2} << 30));
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
     EXPECT_EQ(error, "Cannot allocate memory");
 }
@@ -161,15 +171,15 @@ TEST(WriteFileAtomically, ReplacesOnlyRegularFilesOrCreatesMissingOnes) {
             continue;  // never aim a save at the system's own devices
         }
         const mode_t before = TypeOf(path);
-        EXPECT_EQ(WriteFileAtomically(path, "new"), "Is not a regular file") << name;
+        EXPECT_EQ(ReasonOf(WriteFileAtomically(path, "new")), "Is not a regular file") << name;
         EXPECT_EQ(TypeOf(path), before) << name;
     }
-    EXPECT_EQ(WriteFileAtomically(folder.path(), "new"), "Is a directory");
-    EXPECT_EQ(WriteFileAtomically(folder.path() / "none" / "x", "new"),
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(folder.path(), "new")), "Is a directory");
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(folder.path() / "none" / "x", "new")),
               "No such file or directory");
 
     const auto created = folder.path() / "created.mvk";
-    EXPECT_EQ(WriteFileAtomically(created, "new"), "");
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(created, "new")), "");
     EXPECT_EQ(TempFolder::Read(created), "new");
 }
 
@@ -184,11 +194,11 @@ TEST(WriteFileAtomically, SavesThroughLinksToTheirTargetsAndKeepsTheLinks) {
     const auto dangling = folder.path() / "dangling.mvk";
     fs::create_symlink("data/later.mvk", dangling);
 
-    EXPECT_EQ(WriteFileAtomically(direct, "first"), "");
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(direct, "first")), "");
     EXPECT_EQ(TempFolder::Read(real), "first");
-    EXPECT_EQ(WriteFileAtomically(chained, "second"), "");
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(chained, "second")), "");
     EXPECT_EQ(TempFolder::Read(real), "second");
-    EXPECT_EQ(WriteFileAtomically(dangling, "third"), "");
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(dangling, "third")), "");
     EXPECT_EQ(TempFolder::Read(folder.path() / "data" / "later.mvk"), "third");
     for (const auto& link : {direct, chained, dangling}) {
         EXPECT_TRUE(fs::is_symlink(link)) << link;
@@ -197,7 +207,7 @@ TEST(WriteFileAtomically, SavesThroughLinksToTheirTargetsAndKeepsTheLinks) {
 
     const auto loop = folder.path() / "loop.mvk";
     fs::create_symlink("loop.mvk", loop);
-    EXPECT_EQ(WriteFileAtomically(loop, "x"), "Too many levels of symbolic links");
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(loop, "x")), "Too many levels of symbolic links");
     EXPECT_TRUE(fs::is_symlink(loop));
 }
 
@@ -208,7 +218,7 @@ TEST(WriteFileAtomically, KeepsPermissionsOwnerAndGroup) {
     if (Root()) {
         ASSERT_EQ(::chown(file.c_str(), 12345, 23456), 0);
     }
-    ASSERT_EQ(WriteFileAtomically(file, "new"), "");
+    ASSERT_EQ(ReasonOf(WriteFileAtomically(file, "new")), "");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -223,7 +233,7 @@ TEST(WriteFileAtomically, SavesUnderTheLongestNameTheSystemAllows) {
     TempFolder folder;
     const auto file = folder.path() / (std::string(251, 'n') + ".mvk");
     for (const NewFileKind kind : {NewFileKind::Unnamed, NewFileKind::Named}) {
-        EXPECT_EQ(WriteFileAtomically(file, "kept", kind), "");
+        EXPECT_EQ(ReasonOf(WriteFileAtomically(file, "kept", kind)), "");
         EXPECT_EQ(TempFolder::Read(file), "kept");
     }
 }
@@ -245,7 +255,7 @@ TEST(WriteFileAtomically, LeavesNothingBehindAndClearsWhatKilledSavesLeft) {
     ASSERT_EQ(::flock(busy, LOCK_EX), 0);
 
     for (const NewFileKind kind : {NewFileKind::Unnamed, NewFileKind::Named}) {
-        EXPECT_EQ(WriteFileAtomically(target, "saved", kind), "");
+        EXPECT_EQ(ReasonOf(WriteFileAtomically(target, "saved", kind)), "");
         EXPECT_EQ(TempFolder::Read(target), "saved");
         EXPECT_EQ(Names(folder.path()), kept);
     }
@@ -260,7 +270,7 @@ int StopDuringSaves(const fs::path& target, const std::string& bytes, NewFileKin
     if (child == 0) {
         ::alarm(30);
         for (;;) {
-            if (!WriteFileAtomically(target, bytes, kind).empty()) {
+            if (!WriteFileAtomically(target, bytes, kind).ok()) {
                 ::_exit(3);
             }
         }

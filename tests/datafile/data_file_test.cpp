@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "result_reason.h"
 #include "store_comparison.h"
 #include "temp_folder.h"
 
@@ -317,12 +318,14 @@ TEST(DataFile, ReadingKeepsSlotZero) {
 TEST(DataFile, AFailedWriteLeavesThePreviousFile) {
     testing::TempFolder folder;
     const auto target = folder.path() / "tally.mvk";
-    ASSERT_EQ(WriteDataFile(*ExampleStore(), target), "");
+    ASSERT_EQ(testing::ReasonOf(WriteDataFile(*ExampleStore(), target)), "");
     EXPECT_EQ(testing::TempFolder::Read(target), ExampleFile());
 
-    EXPECT_NE(WriteDataFile(TallyStore(), folder.path() / "no-such-folder" / "x.mvk"), "");
+    EXPECT_NE(
+        testing::ReasonOf(WriteDataFile(TallyStore(), folder.path() / "no-such-folder" / "x.mvk")),
+        "");
     std::filesystem::create_directory(folder.path() / "in-the-way.mvk");
-    EXPECT_NE(WriteDataFile(TallyStore(), folder.path() / "in-the-way.mvk"), "");
+    EXPECT_NE(testing::ReasonOf(WriteDataFile(TallyStore(), folder.path() / "in-the-way.mvk")), "");
     EXPECT_EQ(testing::TempFolder::Read(target), ExampleFile());
     // Nothing but the target and the folder is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),

@@ -13,6 +13,7 @@
 #include "data_file.h"
 #include "file_commands.h"
 #include "import_commands.h"
+#include "result_reason.h"
 #include "scripted_desktop.h"
 #include "store_comparison.h"
 #include "temp_folder.h"
@@ -56,7 +57,7 @@ TEST_F(FaultTest, SavesThatFailLeaveThePreviousFileAndTheTalliesUnsaved) {
     auto store = SampleStore();
     FileSession session;
     const auto previous = folder.path() / "tally.mvk";
-    ASSERT_EQ(WriteDataFile(TallyStore(), previous), "");
+    ASSERT_EQ(testing::ReasonOf(WriteDataFile(TallyStore(), previous)), "");
     const std::string before = testing::TempFolder::Read(previous);
 
     std::filesystem::create_directory(folder.path() / "dir.mvk");
@@ -231,14 +232,14 @@ TEST_F(FaultTest, EveryDataFileSavedCanBeOpenedAgain) {
     auto store = SampleStore();
     // Near the limit: saved and read back.
     store->SetCharacterName(CharacterSlot(2), std::string(kMaxDataFileBytes - (4 << 20), 'n'));
-    ASSERT_EQ(WriteDataFile(*store, path), "");
+    ASSERT_EQ(testing::ReasonOf(WriteDataFile(*store, path)), "");
     TallyStore reread;
     ASSERT_EQ(ReadDataFile(reread, path).outcome, ReadOutcome::ReadCompletely);
     EXPECT_EQ(reread.CharacterName(CharacterSlot(2)), store->CharacterName(CharacterSlot(2)));
 
     // Over it: not saved, and the file saved before stays.
     store->SetCharacterName(CharacterSlot(2), std::string(kMaxDataFileBytes, 'n'));
-    EXPECT_EQ(WriteDataFile(*store, path),
+    EXPECT_EQ(testing::ReasonOf(WriteDataFile(*store, path)),
               "Would be larger than 64 MB, the most a data file may hold");
     ASSERT_EQ(ReadDataFile(reread, path).outcome, ReadOutcome::ReadCompletely);
     EXPECT_EQ(reread.CharacterName(CharacterSlot(2)).size(), kMaxDataFileBytes - (4 << 20));
@@ -314,7 +315,7 @@ TEST_F(FaultTest, TheLimitsReachedByRealImportsKeepTheProgramWorking) {
 
     // Still working, and the data file holds it all.
     const auto path = folder.path() / "full.mvk";
-    ASSERT_EQ(WriteDataFile(*store, path), "");
+    ASSERT_EQ(testing::ReasonOf(WriteDataFile(*store, path)), "");
     TallyStore reread;
     ASSERT_EQ(ReadDataFile(reread, path).outcome, ReadOutcome::ReadCompletely);
     EXPECT_EQ(DataFileBytes(reread), DataFileBytes(*store));

@@ -14,10 +14,12 @@ TEST(TurnFolder, ListsPagesOnceInNaturalOrder) {
         folder.Write(name, "x");
     }
     std::filesystem::create_directory(folder.path() / "folder.htm");
-    const auto listing = ListTurnPages(folder.path());
-    EXPECT_EQ(listing.error, "");
+    std::vector<std::filesystem::path> pages;
+    const FileResult listing = ListTurnPages(folder.path(), pages);
+    EXPECT_TRUE(listing.ok());
+    EXPECT_EQ(listing.reason, "");
     std::vector<std::string> names;
-    for (const auto& page : listing.pages) {
+    for (const auto& page : pages) {
         names.push_back(page.filename().string());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Turn2.HTM", "a.htm", "b.Html", "turn09.htm",
@@ -25,9 +27,11 @@ TEST(TurnFolder, ListsPagesOnceInNaturalOrder) {
 }
 
 TEST(TurnFolder, AMissingFolderSaysWhy) {
-    const auto listing = ListTurnPages("/nonexistent/brennock");
-    EXPECT_TRUE(listing.pages.empty());
-    EXPECT_NE(listing.error, "");
+    std::vector<std::filesystem::path> pages = {"left from before"};
+    const FileResult listing = ListTurnPages("/nonexistent/brennock", pages);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(listing.outcome, FileOutcome::Failed);
+    EXPECT_NE(listing.reason, "");
 }
 
 TEST(TurnFolder, NaturalOrderComparesDigitRunsByValue) {

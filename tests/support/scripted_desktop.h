@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ class ScriptedDesktop : public Desktop {
     void ShowProgress(std::size_t done, std::size_t total) override {
         progress.emplace_back(done, total);
     }
+    // Recorded, and shown in one message as the window shows it.
+    void ShowImportErrors(std::string_view notice, std::span<const ImportError> errors) override {
+        importErrors.assign(errors.begin(), errors.end());
+        Desktop::ShowImportErrors(notice, errors);
+    }
 
     // Answers for the next file dialogs; nothing means cancel.
     std::deque<std::optional<std::filesystem::path>> files;
@@ -57,6 +63,7 @@ class ScriptedDesktop : public Desktop {
     std::vector<FileDialogRequest> requests;
     std::vector<std::string> events;
     std::vector<std::pair<std::size_t, std::size_t>> progress;
+    std::vector<ImportError> importErrors;
     std::string status;
     bool busy = false;
     std::string gameText;

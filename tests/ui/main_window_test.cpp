@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <deque>
@@ -21,111 +22,10 @@
 
 #include "kill_report.h"
 #include "temp_folder.h"
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "window_fixture.h"
 
 namespace brennock::ui {
 namespace {
-
-class ScriptedModalDialogs : public ModalDialogs {
-  public:
-    struct Shared {
-        std::vector<QString> shown;
-        std::deque<bool> answers;
-        std::deque<QString> files;
-    };
-    explicit ScriptedModalDialogs(Shared& shared) : shared_(shared) {}
-
-    void Message(const QString& text, const QString&) override { shared_.shown.push_back(text); }
-    bool AskYesNo(const QString& text, const QString&, MessageIcon, bool) override {
-        shared_.shown.push_back(text);
-        if (shared_.answers.empty()) {
-            return false;
-        }
-        const bool answer = shared_.answers.front();
-        shared_.answers.pop_front();
-        return answer;
-    }
-    QString OpenFile(const QString&, const QString&) override { return Next(); }
-    QString SaveFile(const QString&, const QString&, const QString&) override { return Next(); }
-
-  private:
-    QString Next() {
-        if (shared_.files.empty()) {
-            return {};
-        }
-        QString file = shared_.files.front();
-        shared_.files.pop_front();
-        return file;
-    }
-    Shared& shared_;
-};
-
-class MainWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        window = std::make_unique<MainWindow>(std::make_unique<ScriptedModalDialogs>(dialogs),
-                                              QString::fromStdString(folder.path().string()));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    template <typename T>
-    T* Find(const char* name) {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    void Trigger(const char* action) {
-        QAction* found = window->findChild<QAction*>(QString::fromLatin1(action));
-        ASSERT_NE(found, nullptr) << action;
-        ASSERT_TRUE(found->isEnabled()) << action;
-        found->trigger();
-    }
-    QStringList Rows(QTreeWidget* list, int column = 0) {
-        QStringList rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            rows << list->topLevelItem(i)->text(column);
-        }
-        return rows;
-    }
-    QString Selected(QTreeWidget* list) {
-        const auto items = list->selectedItems();
-        return items.isEmpty() ? QString() : items.constFirst()->text(0);
-    }
-    void Type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->clear();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    // Three characters: Ariel 12 kills (3 Goblins, 9 Orcs), Borin 5, Cara 100.
-    void Tally() {
-        TallyStore& store = window->store();
-        store.SetCharacterName(CharacterSlot(1), "Ariel");
-        store.SetCharacterName(CharacterSlot(2), "Borin");
-        store.SetCharacterName(CharacterSlot(4), "Cara");
-        store.SetMonsterName(MonsterSlot(1), "Goblin");
-        store.SetMonsterName(MonsterSlot(2), "Orc");
-        ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 3));
-        ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 9));
-        ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(2), 5));
-        ASSERT_TRUE(store.AddKills(CharacterSlot(4), MonsterSlot(1), 100));
-        window->RefreshCharacterList();
-    }
-    void ReleaseKey(QTreeWidget* list, Qt::Key key) {
-        list->setFocus();
-        QTest::keyPress(list, key);
-        QTest::keyRelease(list, key);
-    }
-
-    testing::TempFolder folder;
-    ScriptedModalDialogs::Shared dialogs;
-    std::unique_ptr<MainWindow> window;
-};
 
 TEST_F(MainWindowTest, StartsEmptyWithItsCaptionsMenusAndColumns) {
     EXPECT_EQ(window->objectName(), "Brennock");
@@ -136,13 +36,13 @@ TEST_F(MainWindowTest, StartsEmptyWithItsCaptionsMenusAndColumns) {
     }
     EXPECT_EQ(window->findChild<QAction*>("mnuFileBatch")->text(), "&Batch Import HTML for kills");
     EXPECT_EQ(window->findChild<QAction*>("mnuHelpAbout")->text(), "&About Calderwick");
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
-    EXPECT_EQ(characters->headerItem()->text(0), "Character Name");
-    EXPECT_EQ(monsters->headerItem()->text(0), "Monster Name");
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
+    EXPECT_EQ(characters->model()->headerData(0, Qt::Horizontal).toString(), "Character Name");
+    EXPECT_EQ(monsters->model()->headerData(0, Qt::Horizontal).toString(), "Monster Name");
     EXPECT_EQ(characters->columnWidth(0), 153);
     EXPECT_EQ(characters->columnWidth(1), 53);
-    EXPECT_EQ(characters->topLevelItemCount(), 0);
+    EXPECT_EQ(characters->model()->rowCount(), 0);
     for (const char* box : {"txtGame", "txtParty", "txtTurnStart", "txtTurnEnd"}) {
         EXPECT_EQ(Find<QLineEdit>(box)->text(), "") << box;
     }
@@ -210,7 +110,7 @@ TEST_F(MainWindowTest, ATurnBoundTooLargeForAnyTurnStaysWhenTheBoxIsLeftAgain) {
     const auto page = folder.Write("t.htm", "Turn# :3\r\nAriel: killing 2 Orcs\r\n");
     dialogs.files = {QString::fromStdString(page.string())};
     Trigger("mnuFileImport");
-    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
+    EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), QStringList{});
 }
 
 TEST_F(MainWindowTest, TheWindowKeepsOneSizeThatTheUserCannotChange) {
@@ -218,7 +118,7 @@ TEST_F(MainWindowTest, TheWindowKeepsOneSizeThatTheUserCannotChange) {
     EXPECT_EQ(window->minimumSize(), shown);
     EXPECT_EQ(window->maximumSize(), shown);
     auto* progress = Find<QProgressBar>("prgImport");
-    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* characters = Find<QTreeView>("lstCharacters");
     const QRect listBefore = characters->geometry();
     window->ShowProgress(1, 3);
     QApplication::processEvents();
@@ -261,11 +161,12 @@ TEST_F(MainWindowTest, SavingATypedNameWithoutExtensionAddsTheDataFilesOwn) {
 
 TEST_F(MainWindowTest, ListsShowTheTablesWithTheLowestSlotSelected) {
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
     EXPECT_EQ(Rows(characters), (QStringList{"Ariel", "Borin", "Cara"}));
     EXPECT_EQ(Rows(characters, 1), (QStringList{"12", "5", "100"}));
-    EXPECT_EQ(characters->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(Cell(characters, 0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+              Qt::AlignRight);
     EXPECT_EQ(Selected(characters), "Ariel");
     EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));
     EXPECT_EQ(Selected(monsters), "Goblin");
@@ -273,10 +174,10 @@ TEST_F(MainWindowTest, ListsShowTheTablesWithTheLowestSlotSelected) {
 
 TEST_F(MainWindowTest, ClickUpAndDownShowTheSelectedCharactersMonsters) {
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
     monsters->setColumnWidth(0, 90);
-    const QRect borin = characters->visualItemRect(characters->topLevelItem(1));
+    const QRect borin = characters->visualRect(Cell(characters, 1));
     QTest::mouseClick(characters->viewport(), Qt::LeftButton, {}, borin.center());
     EXPECT_EQ(Rows(monsters), QStringList{"Orc"});
     EXPECT_EQ(monsters->columnWidth(0), 153);
@@ -294,8 +195,8 @@ TEST_F(MainWindowTest, ClickUpAndDownShowTheSelectedCharactersMonsters) {
 
 TEST_F(MainWindowTest, TheMonsterListFollowsTheHighlightHoweverItMoves) {
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
     const std::vector<std::pair<Qt::Key, const char*>> moves = {
         {Qt::Key_End, "Cara"},     {Qt::Key_Home, "Ariel"}, {Qt::Key_PageDown, "Cara"},
         {Qt::Key_PageUp, "Ariel"}, {Qt::Key_B, "Borin"},    {Qt::Key_Up, "Ariel"}};
@@ -311,8 +212,8 @@ TEST_F(MainWindowTest, TheMonsterListFollowsTheHighlightHoweverItMoves) {
 
 TEST_F(MainWindowTest, WithNoCharacterHighlightedTheMonsterListIsEmptyAndDeleteDoesNothing) {
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
     // Below the last row.
     QTest::mouseClick(characters->viewport(), Qt::LeftButton, {},
                       QPoint(20, characters->viewport()->height() - 5));
@@ -333,11 +234,11 @@ TEST_F(MainWindowTest, DeleteInTheMonsterListActsOnTheKillsShown) {
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 1));
     ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(1), 4));
     window->RefreshCharacterList();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
-    const auto click = [](QTreeWidget* list, int row) {
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
+    const auto click = [](QTreeView* list, int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->topLevelItem(row)).center());
+                          list->visualRect(Cell(list, row)).center());
     };
 
     click(characters, 1);  // Borin
@@ -346,7 +247,7 @@ TEST_F(MainWindowTest, DeleteInTheMonsterListActsOnTheKillsShown) {
     ASSERT_EQ(Selected(characters), "Ariel");
     ASSERT_EQ(Rows(monsters), (QStringList{"Goblins", "Orcs"}));
     click(monsters, 0);
-    const int shown = monsters->topLevelItem(0)->text(1).toInt();
+    const int shown = Cell(monsters, 0, 1).data().toInt();
     dialogs.answers = {true};
     ReleaseKey(monsters, Qt::Key_Delete);
 
@@ -363,21 +264,21 @@ TEST_F(MainWindowTest, DeleteInTheMonsterListActsOnTheKillsShown) {
 
 TEST_F(MainWindowTest, DeleteAsksAndRemovesTheRowsSlot) {
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    auto* characters = Find<QTreeView>("lstCharacters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
     // Orc on Ariel's row: slot 2. Delete its kills.
-    monsters->setCurrentItem(monsters->topLevelItem(1));
+    monsters->setCurrentIndex(Cell(monsters, 1));
     ReleaseKey(monsters, Qt::Key_Delete);  // answered No
     EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 12);
     dialogs.answers = {true};
-    monsters->setCurrentItem(monsters->topLevelItem(1));
+    monsters->setCurrentIndex(Cell(monsters, 1));
     ReleaseKey(monsters, Qt::Key_Delete);
     EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 3);
     EXPECT_EQ(window->store().DataDirty(), 1);
     EXPECT_EQ(Rows(characters, 1), (QStringList{"3", "5", "100"}));
 
     dialogs.answers = {true};
-    characters->setCurrentItem(characters->topLevelItem(1));
+    characters->setCurrentIndex(Cell(characters, 1));
     ReleaseKey(characters, Qt::Key_Delete);
     EXPECT_EQ(Rows(characters), (QStringList{"Ariel", "Cara"}));
     EXPECT_EQ(window->store().CharacterName(CharacterSlot(2)), "");
@@ -392,8 +293,8 @@ TEST_F(MainWindowTest, DeletingActsOnTheRowsSlotEvenWhenTwoSlotsShareAName) {
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 1));
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 7));
     window->RefreshCharacterList();
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
-    monsters->setCurrentItem(monsters->topLevelItem(1));
+    auto* monsters = Find<QTreeView>("lstMonsters");
+    monsters->setCurrentIndex(Cell(monsters, 1));
     dialogs.answers = {true};
     ReleaseKey(monsters, Qt::Key_Delete);
     EXPECT_EQ(store.KillCount(CharacterSlot(1), MonsterSlot(1)), 1);
@@ -402,7 +303,7 @@ TEST_F(MainWindowTest, DeletingActsOnTheRowsSlotEvenWhenTwoSlotsShareAName) {
 
 TEST_F(MainWindowTest, HeadingsSortByValueAndEachAlternatesOnItsOwn) {
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* characters = Find<QTreeView>("lstCharacters");
     QHeaderView* header = characters->header();
     const auto click = [&](int section) {
         QTest::mouseClick(
@@ -425,12 +326,43 @@ TEST_F(MainWindowTest, HeadingsSortByValueAndEachAlternatesOnItsOwn) {
     EXPECT_EQ(Rows(characters), (QStringList{"Cara", "Borin", "Ariel"}));
     EXPECT_EQ(Selected(characters), "Ariel");
 
-    auto* monsters = Find<QTreeWidget>("lstMonsters");
+    auto* monsters = Find<QTreeView>("lstMonsters");
     QHeaderView* monsterHeader = monsters->header();
     QTest::mouseClick(
         monsterHeader->viewport(), Qt::LeftButton, {},
         QPoint(monsterHeader->sectionViewportPosition(1) + 10, monsterHeader->height() / 2));
     EXPECT_EQ(Rows(monsters), (QStringList{"Goblin", "Orc"}));
+}
+
+// Kills sort by value, negative ones first, and names as text, capitals before small letters;
+// rows that sort equal keep the order they were shown in, and a refill starts from slot order.
+TEST_F(MainWindowTest, SortingKeepsTheOrderOfEqualRows) {
+    TallyStore& store = window->store();
+    const std::vector<std::pair<const char*, std::int32_t>> characters = {
+        {"ariel", 5}, {"Borin", -3}, {"Cara", 5}, {"Abe", 0}, {"Dov", -12}, {"Zo\xEB", 5}};
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const CharacterSlot slot(static_cast<int>(i) + 1);
+        store.SetCharacterName(slot, characters[i].first);
+        store.SetCharacterTotal(slot, characters[i].second);
+    }
+    window->RefreshCharacterList();
+    auto* list = Find<QTreeView>("lstCharacters");
+    QHeaderView* header = list->header();
+    const auto click = [&](int section) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+        return Rows(list);
+    };
+    const QString zoe = QString::fromUtf8("Zo\u00EB");
+    EXPECT_EQ(click(1), (QStringList{"Dov", "Borin", "Abe", "ariel", "Cara", zoe}));
+    EXPECT_EQ(click(1), (QStringList{"ariel", "Cara", zoe, "Abe", "Borin", "Dov"}));
+    EXPECT_EQ(click(0), (QStringList{"Abe", "Borin", "Cara", "Dov", zoe, "ariel"}));
+    EXPECT_EQ(click(1), (QStringList{"Dov", "Borin", "Abe", "Cara", zoe, "ariel"}));
+    EXPECT_EQ(Rows(list, 1), (QStringList{"-12", "-3", "0", "5", "5", "5"}));
+    window->RefreshCharacterList();
+    EXPECT_EQ(Rows(list), (QStringList{"Dov", "Borin", "Abe", "ariel", "Cara", zoe}));
+    EXPECT_EQ(Selected(list), "ariel");  // the lowest slot
 }
 
 TEST_F(MainWindowTest, TheClipboardGetsExactlyTheReport) {
@@ -479,8 +411,8 @@ TEST_F(MainWindowTest, ImportingAPageFillsTheBoxesAndLists) {
     Trigger("mnuFileImport");
     EXPECT_EQ(Find<QLineEdit>("txtGame")->text(), "56");
     EXPECT_EQ(Find<QLineEdit>("txtParty")->text(), "1234");
-    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{"Ariel"});
-    EXPECT_EQ(Rows(Find<QTreeWidget>("lstMonsters")), QStringList{"Orcs"});
+    EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), QStringList{"Ariel"});
+    EXPECT_EQ(Rows(Find<QTreeView>("lstMonsters")), QStringList{"Orcs"});
     EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -526,12 +458,12 @@ TEST_F(MainWindowTest, DroppedPagesAndFoldersAreImportedAndOtherFilesRefused) {
 
     EXPECT_FALSE(Drop(*window, Urls({notes})));
     EXPECT_FALSE(Drop(*window, Urls({page, notes})));
-    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{});
+    EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), QStringList{});
 
     EXPECT_TRUE(Drop(*window, Urls({page})));
-    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), QStringList{"Ariel"});
+    EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), QStringList{"Ariel"});
     EXPECT_TRUE(Drop(*window, Urls({folder.path() / "drop" / "more", page})));
-    EXPECT_EQ(Rows(Find<QTreeWidget>("lstCharacters")), (QStringList{"Ariel", "Borin"}));
+    EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), (QStringList{"Ariel", "Borin"}));
     EXPECT_EQ(window->store().CharacterTotal(CharacterSlot(1)), 2);  // dropped twice, counted once
     EXPECT_TRUE(dialogs.shown.empty());
 
@@ -573,7 +505,7 @@ TEST_F(MainWindowTest, StandardShortcutsAndCopyingARow) {
         EXPECT_EQ(window->findChild<QAction*>(name)->shortcut(), keys) << name;
     }
     Tally();
-    auto* characters = Find<QTreeWidget>("lstCharacters");
+    auto* characters = Find<QTreeView>("lstCharacters");
     characters->setFocus();
     QTest::keyClick(characters, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ariel\t12");
@@ -620,12 +552,3 @@ TEST(MainWindowStartUp, TheAboutWindowComesUpBesideWithoutTakingTheFocus) {
 
 }  // namespace
 }  // namespace brennock::ui
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -21,10 +21,10 @@ std::string Quoted(const std::filesystem::path& path) {
 std::string ProbeWindows(const std::filesystem::path& program, const testing::TempFolder& folder) {
     const auto errFile = folder.path() / "stderr.txt";
     // The sanitizer runtime of a sanitized build insists on being loaded first; the probe
-    // replaces none of its functions.
+    // replaces none of its functions. The program's settings go to the test's folder.
     const std::string command =
-        "cd " + Quoted(folder.path()) +
-        " && QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + Quoted(kWindowProbe) +
+        "cd " + Quoted(folder.path()) + " && XDG_CONFIG_HOME=" + Quoted(folder.path() / "config") +
+        " QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + Quoted(kWindowProbe) +
         " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
         Quoted(program) + " 2>" + Quoted(errFile);
     FILE* pipe = popen(command.c_str(), "r");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ struct FileDialogRequest {
     std::string filterDescription;  // shown, e.g. "HTML File (*.html)"
     std::string filterPattern;      // applied, e.g. "*.htm*"
     std::string startName;
+};
+
+// A folder that an import could not list, or a page that it could not read or refused, and why.
+struct ImportError {
+    std::filesystem::path path;
+    std::string reason;
+
+    bool operator==(const ImportError&) const = default;
 };
 
 // Everything the File and import commands need from the desktop: the modal dialogs, the status
@@ -44,6 +53,14 @@ class Desktop : public UserDialogs {
 
     // Shows progress of a long import: pages done of pages listed; called with 0 of 0 at the end.
     virtual void ShowProgress(std::size_t done, std::size_t total) { (void)done, (void)total; }
+
+    // Tells, at the end of an import, what it could not list, read or take: the folders first,
+    // then the pages in the order imported. `notice` says it all in one message, as the window
+    // shows it.
+    virtual void ShowImportErrors(std::string_view notice, std::span<const ImportError> errors) {
+        (void)errors;
+        Notify(notice);
+    }
 };
 
 // The wait text and busy pointer for the span of a long command, reset on every way out.

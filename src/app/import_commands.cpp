@@ -36,11 +36,21 @@ void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits,
 
 void AddFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& pages,
                ImportReport& report) {
-    TurnFolderListing listing = ListTurnPages(folder);
-    if (!listing.error.empty()) {
-        report.folderError += folder.string() + ": " + listing.error + "\n";
+    std::vector<std::filesystem::path> listed;
+    if (FileResult listing = ListTurnPages(folder, listed); !listing.ok()) {
+        report.folderErrors.push_back({folder, std::move(listing.reason)});
     }
-    pages.insert(pages.end(), listing.pages.begin(), listing.pages.end());
+    pages.insert(pages.end(), listed.begin(), listed.end());
+}
+
+// Why the page is an error of the import: it could not be read, or its party line not taken.
+std::string PageErrorReason(const PageOutcome& outcome) {
+    return outcome.status == PageStatus::Unreadable ? outcome.error : OutcomeText(outcome);
+}
+
+bool IsPageError(const PageOutcome& outcome) {
+    return outcome.status == PageStatus::Unreadable ||
+           outcome.status == PageStatus::PartyLineOutOfRange;
 }
 
 // The pages of one outcome, each with why: "This turn page could not be read:\nPATH: WHY\n".
@@ -50,9 +60,7 @@ std::string PagesTold(const ImportReport& report, PageStatus status, std::string
     std::size_t count = 0;
     for (const ImportedPage& page : report.pages) {
         if (page.outcome.status == status) {
-            const std::string why =
-                status == PageStatus::Unreadable ? page.outcome.error : OutcomeText(page.outcome);
-            lines += page.page.string() + ": " + why + "\n";
+            lines += page.page.string() + ": " + PageErrorReason(page.outcome) + "\n";
             ++count;
         }
     }
@@ -62,12 +70,15 @@ std::string PagesTold(const ImportReport& report, PageStatus status, std::string
     return std::string(count == 1 ? one : many) + "\n" + lines;
 }
 
-// Tells of every page that could not be read or whose party line could not be taken, in one
-// message.
+// Tells of every folder that could not be listed and every page that could not be read or whose
+// party line could not be taken: the window in one message.
 void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
     std::string text;
-    if (!report.folderError.empty()) {
-        text += "The folder could not be read:\n" + report.folderError;
+    if (!report.folderErrors.empty()) {
+        text += "The folder could not be read:\n";
+        for (const ImportError& folder : report.folderErrors) {
+            text += folder.path.string() + ": " + folder.reason + "\n";
+        }
     }
     text += PagesTold(report, PageStatus::Unreadable,
                       "This turn page could not be read:", "These turn pages could not be read:");
@@ -77,7 +88,8 @@ void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
         return;
     }
     text.pop_back();
-    desktop.Notify(text);
+    const std::vector<ImportError> errors = ImportErrors(report);
+    desktop.ShowImportErrors(text, errors);
 }
 
 ImportReport ImportPages(TallyStore& store, Desktop& desktop,
@@ -138,6 +150,16 @@ ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
     }
     const bool batch = anyFolder || pages.size() > 1;
     return ImportPages(store, desktop, pages, batch ? kBatchWait : kImportWait, std::move(report));
+}
+
+std::vector<ImportError> ImportErrors(const ImportReport& report) {
+    std::vector<ImportError> errors = report.folderErrors;
+    for (const ImportedPage& page : report.pages) {
+        if (IsPageError(page.outcome)) {
+            errors.push_back({page.page, PageErrorReason(page.outcome)});
+        }
+    }
+    return errors;
 }
 
 std::string OutcomeText(const PageOutcome& outcome) {

@@ -19,7 +19,7 @@ struct ImportedPage {
 
 struct ImportReport {
     std::vector<ImportedPage> pages;
-    std::string folderError;  // why a folder could not be listed
+    std::vector<ImportError> folderErrors;  // the folders that could not be listed, and why
 };
 
 // File > Import: one page that the user picks. Answers nothing when the user cancelled.
@@ -33,6 +33,10 @@ std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& deskt
 // on the window.
 ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
                                 std::span<const std::filesystem::path> paths);
+
+// The folders that could not be listed, then the pages that could not be read or whose party
+// line could not be taken, in the order imported, each with why.
+[[nodiscard]] std::vector<ImportError> ImportErrors(const ImportReport& report);
 
 // "12 pages: 9 counted, 2 imported before, 1 other party", and the kill items refused
 [[nodiscard]] std::string ImportSummary(const ImportReport& report);

@@ -144,6 +144,33 @@ TEST_F(ImportCommandsTest, PagesThatCannotBeReadOrTakenAreToldInOneMessage) {
                   outOfRange.string() + ": its party line holds a number out of range\n" +
                   outOfRangeToo.string() + ": its party line holds a number out of range");
     EXPECT_EQ(store->GameNumber(), 0);
+
+    // A desktop that shows them otherwise gets each page with why, in the order imported.
+    EXPECT_EQ(
+        desktop.importErrors,
+        (std::vector<ImportError>{{missing, report.pages[0].outcome.error},
+                                  {outOfRange, "its party line holds a number out of range"},
+                                  {outOfRangeToo, "its party line holds a number out of range"}}));
+    EXPECT_EQ(ImportErrors(report), desktop.importErrors);
+}
+
+TEST_F(ImportCommandsTest, TheErrorsOfAnImportAreTheFoldersUnlistedThenThePagesInOrder) {
+    ImportReport report;
+    PageOutcome unreadable;
+    unreadable.status = PageStatus::Unreadable;
+    unreadable.error = "Is a directory";
+    PageOutcome refused;
+    refused.status = PageStatus::PartyLineOutOfRange;
+    for (const auto& [name, outcome] : std::vector<std::pair<std::string, PageOutcome>>{
+             {"a.htm", refused}, {"b.htm", {}}, {"c.htm", unreadable}}) {
+        report.pages.push_back({name, outcome});
+    }
+    report.folderErrors = {{"turns", "Permission denied"}};
+    EXPECT_EQ(ImportErrors(report),
+              (std::vector<ImportError>{{"turns", "Permission denied"},
+                                        {"a.htm", "its party line holds a number out of range"},
+                                        {"c.htm", "Is a directory"}}));
+    EXPECT_TRUE(ImportErrors(ImportReport{{{"b.htm", {}}}, {}}).empty());
 }
 
 TEST_F(ImportCommandsTest, AReportNamesTheKillItemsThatDoNotFitInTheTallies) {

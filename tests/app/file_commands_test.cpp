@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data_file.h"
+#include "result_reason.h"
 #include "scripted_desktop.h"
 #include "temp_folder.h"
 
@@ -32,7 +33,7 @@ class FileCommandsTest : public ::testing::Test {
         other.SetGameNumber(7);
         other.SetPartyNumber(8);
         const auto path = folder.path() / name;
-        EXPECT_EQ(WriteDataFile(other, path), "");
+        EXPECT_EQ(testing::ReasonOf(WriteDataFile(other, path)), "");
         return path;
     }
 };
@@ -160,6 +161,67 @@ TEST_F(FileCommandsTest, AFailedSaveSaysWhyAndKeepsTheTalliesUnsaved) {
     EXPECT_EQ(session.DataFilePath, good);
     EXPECT_EQ(desktop.status, "");
     EXPECT_FALSE(desktop.busy);
+}
+
+TEST_F(FileCommandsTest, SaveDataAnswersHowItEnded) {
+    Tally("Brand", 3);
+    desktop.files = {std::nullopt};
+    session.AskForFileName = true;
+    EXPECT_EQ(SaveData(*store, session, desktop).outcome, SaveOutcome::NotChosen);
+
+    const auto existing = SavedFile("old.mvk", "Old");
+    desktop.files = {existing};  // replacing it answered No
+    EXPECT_EQ(SaveData(*store, session, desktop).outcome, SaveOutcome::NotChosen);
+
+    std::filesystem::create_directory(folder.path() / "dir.mvk");
+    desktop.files = {folder.path() / "dir.mvk"};
+    const Result<SaveOutcome> failed = SaveData(*store, session, desktop);
+    EXPECT_EQ(failed.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(failed.reason, "Is a directory");
+
+    desktop.files = {folder.path() / "new.mvk"};
+    EXPECT_EQ(testing::ReasonOf(SaveData(*store, session, desktop)), "");
+    EXPECT_EQ(session.DataFilePath, folder.path() / "new.mvk");
+}
+
+// The commands that a front end without dialogs runs: no dialog, no question, no message.
+TEST_F(FileCommandsTest, SavingAndLoadingAGivenPathAskAndTellNothing) {
+    Tally("Brand", 3);
+    const auto target = folder.path() / "plain";
+    EXPECT_EQ(testing::ReasonOf(SaveDataFileTo(*store, session, desktop, target)), "");
+    EXPECT_TRUE(std::filesystem::exists(target));  // exactly the name given
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "plain.mvk"));
+    EXPECT_EQ(session.DataFilePath, target);
+    EXPECT_EQ(store->DataDirty(), 0);
+
+    Tally("Cara", 1);
+    const FileResult failed =
+        SaveDataFileTo(*store, session, desktop, folder.path() / "missing" / "x.mvk");
+    EXPECT_EQ(failed.outcome, FileOutcome::Failed);
+    EXPECT_EQ(failed.reason, "No such file or directory");
+    EXPECT_EQ(session.DataFilePath, target);
+    EXPECT_EQ(store->DataDirty(), 1);
+
+    const auto beta = folder.Write("beta.mvk", "12\r\n34\r\n");
+    EXPECT_EQ(LoadDataFileFrom(*store, session, desktop, beta).outcome, ReadOutcome::Refused);
+    EXPECT_EQ(LoadDataFileFrom(*store, session, desktop, folder.path()).outcome,
+              ReadOutcome::NotOpened);
+    EXPECT_EQ(store->CharacterName(CharacterSlot(2)), "Cara");
+    EXPECT_EQ(session.DataFilePath, target);
+    EXPECT_EQ(store->DataDirty(), 1);
+
+    const auto other = SavedFile("other.mvk", "Other");
+    EXPECT_EQ(testing::ReasonOf(LoadDataFileFrom(*store, session, desktop, other)), "");
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Other");
+    EXPECT_EQ(session.DataFilePath, other);
+    EXPECT_EQ(store->DataDirty(), 0);
+
+    EXPECT_TRUE(desktop.requests.empty());
+    EXPECT_TRUE(desktop.dialogs.shown.empty());
+    EXPECT_EQ(desktop.status, "");
+    EXPECT_FALSE(desktop.busy);
+    EXPECT_EQ(desktop.events[0], "status: Please wait, saving data...");
+    EXPECT_EQ(desktop.events.back(), "status: ");
 }
 
 TEST_F(FileCommandsTest, OpenWithUnsavedChangesAsksFirst) {

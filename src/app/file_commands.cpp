@@ -1,0 +1,191 @@
+#include "file_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data_file.h"
+#include "file_io.h"
+#include "kill_table_csv.h"
+
+namespace brennock {
+namespace {
+
+FileDialogRequest DataFileDialog(std::string title) {
+    return {std::move(title), "Morvantis Kill Files (*.mvk)", "*.mvk", ""};
+}
+
+// Asks before a chosen file that exists is replaced; answers whether to go on.
+bool MayReplace(const std::filesystem::path& file, Desktop& desktop) {
+    return !FileExists(file) || desktop.AskYesNo("Are you sure you wish to over-write this file?",
+                                                 kQuestionTitle, MessageIcon::Question, false);
+}
+
+void ShowNumbers(const TallyStore& store, Desktop& desktop) {
+    desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
+}
+
+// Reads the file into the store; the store changes only when the whole file was read.
+bool LoadDataFile(TallyStore& store, FileSession& session, Desktop& desktop,
+                  const std::filesystem::path& file) {
+    const DataFileReadResult result = LoadDataFileFrom(store, session, desktop, file);
+    switch (result.outcome) {
+        case ReadOutcome::ReadCompletely:
+            return true;
+        case ReadOutcome::Refused:
+            desktop.Notify(kRefusedDataFileMessage);
+            return false;
+        case ReadOutcome::NotOpened:
+        case ReadOutcome::FailedPartWay:
+            desktop.Notify("The data file " + file.string() +
+                           " could not be read: " + result.reason + "\nNothing was changed.");
+            return false;
+    }
+    return false;
+}
+
+// Open saved data, reading with `load` once unsaved tallies may be given up.
+template <typename Load>
+bool OpenWith(TallyStore& store, Desktop& desktop, Load load) {
+    if (store.DataDirty() != 0 &&
+        !desktop.AskYesNo("Are you sure you wish to load a new data file without saving?",
+                          kQuestionTitle, MessageIcon::Stop, false)) {
+        return false;
+    }
+    const bool read = load();
+    ShowNumbers(store, desktop);
+    desktop.RefreshLists();
+    return read;
+}
+
+}  // namespace
+
+void BlankAllDataCommand(TallyStore& store, Desktop& desktop) {
+    if (!desktop.AskYesNo("Are you sure you wish to blank all data?", kQuestionTitle,
+                          MessageIcon::Question, true)) {
+        return;
+    }
+    store.BlankAllData();
+    ShowNumbers(store, desktop);
+    desktop.RefreshLists();
+    desktop.SetBusy(false);
+    desktop.SetStatus("");
+}
+
+bool OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    return OpenWith(store, desktop, [&] { return LoadData(store, session, desktop); });
+}
+
+bool OpenFileCommand(TallyStore& store, FileSession& session, Desktop& desktop,
+                     const std::filesystem::path& file) {
+    return OpenWith(store, desktop, [&] { return LoadDataFile(store, session, desktop, file); });
+}
+
+bool SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    session.AskForFileName = session.DataFilePath.empty();
+    return SaveData(store, session, desktop).ok();
+}
+
+bool SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
+    session.AskForFileName = true;
+    return SaveData(store, session, desktop).ok();
+}
+
+Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
+    std::filesystem::path target = session.DataFilePath;
+    if (session.AskForFileName || target.empty()) {
+        auto chosen = desktop.ChooseFileToSave(DataFileDialog("Save Data File As..."));
+        if (!chosen) {
+            return {SaveOutcome::NotChosen, {}};
+        }
+        // A name typed without an extension gets the data files' own, so that the Open dialog,
+        // which shows only those, finds the file again.
+        if (!chosen->has_extension()) {
+            *chosen += ".mvk";
+        }
+        if (!MayReplace(*chosen, desktop)) {
+            return {SaveOutcome::NotChosen, {}};
+        }
+        target = *chosen;
+    }
+    FileResult written = SaveDataFileTo(store, session, desktop, target);
+    if (!written.ok()) {
+        desktop.Notify("The data file " + target.string() + " could not be saved: " +
+                       written.reason + "\nThe file as it was before is unchanged.");
+        return {SaveOutcome::Failed, std::move(written.reason)};
+    }
+    return {};
+}
+
+FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desktop,
+                          const std::filesystem::path& path) {
+    FileResult written;
+    {
+        const BusyStatus busy(desktop, "Please wait, saving data...");
+        written = WriteDataFile(store, path);
+    }
+    if (written.ok()) {
+        session.DataFilePath = path;
+        store.SetDataDirty(0);
+    }
+    return written;
+}
+
+bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
+    const auto chosen = desktop.ChooseFileToOpen(DataFileDialog("Load Data File..."));
+    return chosen && LoadDataFile(store, session, desktop, *chosen);
+}
+
+DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
+                                    const std::filesystem::path& path) {
+    DataFileReadResult result;
+    {
+        const BusyStatus busy(desktop, "Please wait, loading data...");
+        result = ReadDataFile(store, path);
+    }
+    if (result.ok()) {
+        session.DataFilePath = path;
+        store.SetDataDirty(0);
+    }
+    return result;
+}
+
+void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
+    const auto chosen =
+        desktop.ChooseFileToSave({"Export as CSV...", "CSV File (*.csv)", "*.csv", "tallies.csv"});
+    if (!chosen) {
+        return;
+    }
+    if (!MayReplace(*chosen, desktop)) {
+        return;
+    }
+    FileResult written;
+    {
+        const BusyStatus busy(desktop, "Please wait, exporting data...");
+        written = WriteFileAtomically(*chosen, KillTableCsv(store));
+    }
+    if (!written.ok()) {
+        desktop.Notify("The table " + chosen->string() +
+                       " could not be written: " + written.reason);
+    }
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool file = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    ::close(fd);
+    return file;
+}
+
+bool ConfirmExit(const TallyStore& store, Desktop& desktop) {
+    return store.DataDirty() == 0 ||
+           desktop.AskYesNo("Are you sure you wish to exit without saving?", kQuestionTitle,
+                            MessageIcon::Stop, false);
+}
+
+}  // namespace brennock
