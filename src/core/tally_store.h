@@ -18,9 +18,9 @@ inline constexpr std::string_view kCharacterLimitMessage =
 
 // The whole working state: the characters of one party with their kills per monster type, the
 // monster types (kept by a MonsterTypes, which also finds and adds them), and the fingerprints of
-// the turn pages counted so far. Every table is allocated once at its full size;
-// "" and 0 mark a free slot. Slot 0 of every table exists and is never handed out: kills land
-// there only when a table is full, and nothing lists or saves them.
+// the turn pages counted so far. Every table is allocated once at its full size; "" and 0 mark a
+// free slot. Slot 0 of every table exists and is never handed out: kills land there only when a
+// table is full, and nothing lists or saves them.
 // Each table also keeps a high-water mark, the highest slot from 1 up that held anything since
 // the tables were last emptied; every write keeps it, so whatever walks a table (emptying it,
 // checking it) can stop there.
