@@ -8,6 +8,7 @@
 
 #include "monster_scan.h"
 #include "monster_types.h"
+#include "tally_store.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "monster_types.h"
 
-#include <vector>
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "tally_store.h"
 
 namespace brennock {
 namespace {
@@ -46,30 +50,32 @@ std::optional<SplitName> SplitAtFirstSpace(std::string_view name) {
     return SplitName{name.substr(0, space), name.substr(space + 1)};
 }
 
-// The rest tests of T2: the singular rest when one holds.
+// The rests of two names whose first words are -an / -en forms of each other fold when they are
+// the same or plural and singular forms, by the rules of whole names; the answer is the singular
+// rest.
 std::optional<std::string> SingularRest(std::string_view nr, std::string_view mr) {
-    if (nr == mr) {  // R1
+    if (nr == mr) {  // the same rest
         return std::string(mr);
     }
-    if (IsJoin(mr, nr, "s")) {  // R2
+    if (IsJoin(mr, nr, "s")) {  // plus "s"
         return std::string(*Less(mr, 1));
     }
     if (IsJoin(nr, mr, "s")) {
         return std::string(mr);
     }
-    if (IsJoin(mr, nr, "es")) {  // R3
+    if (IsJoin(mr, nr, "es")) {  // plus "es"
         return std::string(*Less(mr, 2));
     }
     if (IsJoin(nr, mr, "es")) {
         return std::string(mr);
     }
-    if (CutAndAppendEquals(nr, 1, "ves", mr)) {  // R4
+    if (CutAndAppendEquals(nr, 1, "ves", mr)) {  // less the last letter, plus "ves"
         return Concat(*Less(mr, 3), "f");
     }
     if (CutAndAppendEquals(mr, 1, "ves", nr)) {
         return std::string(mr);
     }
-    if (CutAndAppendEquals(nr, 1, "ies", mr)) {  // R5
+    if (CutAndAppendEquals(nr, 1, "ies", mr)) {  // less the last letter, plus "ies"
         return Concat(*Less(mr, 3), "y");
     }
     if (CutAndAppendEquals(mr, 1, "ies", nr)) {
@@ -80,7 +86,7 @@ std::optional<std::string> SingularRest(std::string_view nr, std::string_view mr
 
 std::optional<FoldingMatch> MatchFirstWords(const SplitName& n, const SplitName& m,
                                             std::string_view storedName) {
-    // T2: the first words are -en forms of each other, the rests plural forms.
+    // The first words are -an / -en forms of each other, the rests plural forms.
     const bool mIsEnOfN = CutAndAppendEquals(n.firstWord, 2, "en", m.firstWord);
     const bool nIsEnOfM = CutAndAppendEquals(m.firstWord, 2, "en", n.firstWord);
     if (mIsEnOfN || nIsEnOfM) {
@@ -92,7 +98,7 @@ std::optional<FoldingMatch> MatchFirstWords(const SplitName& n, const SplitName&
                                 Concat(*Less(m.firstWord, 2), "an", " ", *rest)};
         }
     }
-    // T3: the same rest, and one first word one character longer than the other.
+    // The same rest, and one first word one character longer than the other.
     if (n.rest == m.rest) {
         const auto nShorter = Less(n.firstWord, 1);
         const auto mShorter = Less(m.firstWord, 1);
@@ -109,6 +115,41 @@ std::optional<FoldingMatch> MatchFirstWords(const SplitName& n, const SplitName&
 
 }  // namespace
 
+// The rules in the order they are tried, and how the index (MonsterNameIndex) finds the few
+// stored names M that a new name N may fold onto: for every stored name it files the keys in the
+// middle column, and a lookup probes the keys on the right, then runs the rules on every slot
+// found, lowest first. A new rule adds its row here, its test below, its keys to
+// MonsterNameIndex::ForEachStoredKey and its lookups to MonsterNameIndex::CollectCandidates.
+//
+// X-k is X less its last k characters; fw and rest are the texts before and after the first
+// space (of M in the middle column, of N on the right); stem is fw-2 followed by a space. Every
+// name is filed under kWhole, which serves several rules. Lookups marked * are made only while
+// some stored name ends in "ves", "ies" or "en" respectively.
+//
+// Rule                   Keys filed for M                 Lookups for N
+// Exact                  kWhole: M                        kWhole: N
+// FirstWordEnRestPlural  kStemAndRest: stem rest          only when fw ends in "en" or kEnStem
+//                        kStemAndRestLessOne:             holds fw-2:
+//                          stem rest-1                    kStemAndRest: stem rest, stem rest+"s",
+//                        kEnStem: fw-2, when fw ends        stem rest+"es", stem rest-1 (rest
+//                          in "en"                          ends in "s"), stem rest-2 (rest
+//                                                           ends in "es"), stem rest-1+"ves",
+//                                                           stem rest-1+"ies";
+//                                                         kStemAndRestLessOne: stem rest-3
+//                                                           (rest ends in "ves" or "ies")
+// FirstWordOneLonger     kFirstWordLessOne: fw-1 rest     kFirstWordLessOne: N;
+//                                                         kWhole: fw-1 rest
+// PluralS                kWhole: M                        kWhole: N+"s"; N-1 (N ends in "s")
+// PluralEs               kWhole: M                        kWhole: N+"es"; N-2 (N ends in "es")
+// FToVes                 kWhole: M; kLessOne: M-1         kWhole: N-1+"ves" *;
+//                                                         kLessOne: N-3 (N ends in "ves")
+// YToIes                 kWhole: M; kLessOne: M-1         kWhole: N-1+"ies" *;
+//                                                         kLessOne: N-3 (N ends in "ies")
+// AnToEn                 kWhole: M; kLessTwo: M-2         kWhole: N-2+"en" *;
+//                                                         kLessTwo: N-2 (N ends in "en")
+//
+// No rule pairs names whose lengths differ by more than two: a name longer than every stored
+// name by more makes no lookups at all.
 std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_view m) {
     const auto unchanged = [&](FoldingTest test) { return FoldingMatch{test, std::string(m)}; };
     if (n == m) {
@@ -154,39 +195,122 @@ std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_vie
     return std::nullopt;
 }
 
-MonsterSlot FindOrAddMonster(TallyStore& store, std::string_view name, UserDialogs& dialogs) {
+MonsterTypes::MonsterTypes()
+    : names_(kMonsterSlots + 1), changes_(kMonsterSlots + 1, 0), memo_(16384) {}
+
+MonsterTypes::~MonsterTypes() = default;
+
+void MonsterTypes::SetName(MonsterSlot m, std::string name) {
+    std::string& stored = names_[Index(m)];
+    if (stored == name) {
+        return;
+    }
+    if (m.value() > 0) {
+        if (!name.empty()) {
+            highWater_ = std::max(highWater_, m.value());
+        }
+        NoteChange(m);
+        index_.Remove(m, stored);
+        index_.Add(m, name);
+        if (name.empty()) {
+            freeHint_ = std::min(freeHint_, m.value());
+        }
+    }
+    stored = std::move(name);
+}
+
+void MonsterTypes::NoteChange(MonsterSlot m) {
+    ++generation_;
+    for (auto i = Index(m); i < changes_.size(); i += i & (~i + 1)) {
+        changes_[i] = generation_;
+    }
+}
+
+// The tree keeps its values: all are older than the new reset generation, and a query counts
+// only changes after a memo's generation, which is never older than that.
+void MonsterTypes::ForgetChanges() {
+    ++generation_;
+    resetGeneration_ = generation_;
+}
+
+bool MonsterTypes::SlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const {
+    if (generation < resetGeneration_) {
+        return true;
+    }
+    std::uint64_t latest = 0;
+    for (auto i = Index(slot); i > 0; i -= i & (~i + 1)) {
+        latest = std::max(latest, changes_[i]);
+    }
+    return latest > generation;
+}
+
+MonsterSlot MonsterTypes::LowestFreeSlot() const {
+    while (freeHint_ <= kMonsterSlots && !names_[static_cast<std::size_t>(freeHint_)].empty()) {
+        ++freeHint_;
+    }
+    return freeHint_ <= kMonsterSlots ? MonsterSlot(freeHint_) : MonsterSlot(0);
+}
+
+MonsterSlot MonsterTypes::FindOrAdd(std::string_view name, UserDialogs& dialogs) {
     // While no slot up to the one found has changed, the same name finds the same slot.
-    TallyStore::MonsterLookupMemo& memo = store.monsterMemo(std::hash<std::string_view>{}(name));
-    const std::uint64_t generation = store.monsterGeneration();
+    LookupMemo& memo = memo_[std::hash<std::string_view>{}(name) & (memo_.size() - 1)];
+    const std::uint64_t generation = generation_;
     if (memo.name == name && !memo.slot.isNone() &&
-        !store.MonsterSlotsChangedSince(memo.slot, memo.generation)) {
+        !SlotsChangedSince(memo.slot, memo.generation)) {
         return memo.slot;
     }
     // Only an answer that changed nothing is sure to be the same next time: a rewritten name
     // may no longer fold with this one. An empty name found no stored name, only a free slot,
     // which any later name can change.
     const auto remember = [&](MonsterSlot slot) {
-        if (store.monsterGeneration() == generation && !name.empty()) {
+        if (generation_ == generation && !name.empty()) {
             memo.name.assign(name);
             memo.generation = generation;
             memo.slot = slot;
         }
         return slot;
     };
-    thread_local std::vector<MonsterSlot> candidates;
-    store.monsterIndex().CollectCandidates(name, candidates);
-    for (const MonsterSlot slot : candidates) {
-        if (auto match = MatchMonsterName(name, store.MonsterName(slot))) {
-            store.SetMonsterName(slot, std::move(match->storedName));
+    index_.CollectCandidates(name, candidates_);
+    for (const MonsterSlot slot : candidates_) {
+        if (auto match = MatchMonsterName(name, Name(slot))) {
+            SetName(slot, std::move(match->storedName));
             return remember(slot);
         }
     }
-    if (const MonsterSlot free = store.LowestFreeMonsterSlot(); !free.isNone()) {
-        store.SetMonsterName(free, std::string(name));
+    if (const MonsterSlot free = LowestFreeSlot(); !free.isNone()) {
+        SetName(free, std::string(name));
         return remember(free);
     }
     dialogs.NotifyLimit(Limit::MonsterTypes, kMonsterLimitMessage);
     return MonsterSlot(0);
+}
+
+void MonsterTypes::Clear() {
+    // Nothing stands above the high-water mark, so the walk stops there.
+    for (int m = 1; m <= highWater_; ++m) {
+        names_[static_cast<std::size_t>(m)].clear();
+    }
+    index_.Clear();
+    ForgetChanges();
+    freeHint_ = 1;
+    highWater_ = 0;
+}
+
+void MonsterTypes::ReplaceContentsWith(MonsterTypes& other) {
+    names_.swap(other.names_);
+    std::swap(names_[0], other.names_[0]);
+    std::swap(index_, other.index_);
+    // Neither table's remembered lookups hold for the names it has now.
+    generation_ = other.generation_ = std::max(generation_, other.generation_);
+    ForgetChanges();
+    other.ForgetChanges();
+    freeHint_ = 1;
+    other.freeHint_ = 1;
+    std::swap(highWater_, other.highWater_);
+}
+
+MonsterSlot FindOrAddMonster(TallyStore& store, std::string_view name, UserDialogs& dialogs) {
+    return store.monsters().FindOrAdd(name, dialogs);
 }
 
 }  // namespace brennock

@@ -22,65 +22,10 @@ TallyStore::TallyStore()
     : characterName_(kCharacterSlots + 1),
       characterTotal_(kCharacterSlots + 1, 0),
       killCount_(static_cast<std::size_t>(kCharacterSlots + 1) * (kMonsterSlots + 1), 0),
-      monsterName_(kMonsterSlots + 1),
       turnFileSize_(kTurnSlots + 1, 0),
-      turnHash_(kTurnSlots + 1),
-      monsterChanges_(kMonsterSlots + 1, 0),
-      monsterMemo_(16384) {}
+      turnHash_(kTurnSlots + 1) {}
 
 TallyStore::~TallyStore() = default;
-
-void TallyStore::SetMonsterName(MonsterSlot m, std::string name) {
-    std::string& stored = monsterName_[Index(m)];
-    if (stored == name) {
-        return;
-    }
-    if (m.value() > 0) {
-        if (!name.empty()) {
-            NoteMonsterUsed(m);
-        }
-        NoteMonsterChange(m);
-        monsterIndex_.Remove(m, stored);
-        monsterIndex_.Add(m, name);
-        if (name.empty()) {
-            freeMonsterHint_ = std::min(freeMonsterHint_, m.value());
-        }
-    }
-    stored = std::move(name);
-}
-
-void TallyStore::NoteMonsterChange(MonsterSlot m) {
-    ++monsterGeneration_;
-    for (auto i = static_cast<std::size_t>(m.value()); i < monsterChanges_.size();
-         i += i & (~i + 1)) {
-        monsterChanges_[i] = monsterGeneration_;
-    }
-}
-
-// The tree keeps its values: all are older than the new reset generation, and a query counts
-// only changes after a memo's generation, which is never older than that.
-void TallyStore::ForgetMonsterChanges() {
-    ++monsterGeneration_;
-    monsterResetGeneration_ = monsterGeneration_;
-}
-
-bool TallyStore::MonsterSlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const {
-    if (generation < monsterResetGeneration_) {
-        return true;
-    }
-    std::uint64_t latest = 0;
-    for (auto i = static_cast<std::size_t>(slot.value()); i > 0; i -= i & (~i + 1)) {
-        latest = std::max(latest, monsterChanges_[i]);
-    }
-    return latest > generation;
-}
-
-MonsterSlot TallyStore::LowestFreeMonsterSlot() const {
-    while (freeMonsterHint_ <= kMonsterSlots && !monsterName_[freeMonsterHint_].empty()) {
-        ++freeMonsterHint_;
-    }
-    return freeMonsterHint_ <= kMonsterSlots ? MonsterSlot(freeMonsterHint_) : MonsterSlot(0);
-}
 
 CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs& dialogs) {
     int firstFree = 0;
@@ -120,7 +65,7 @@ bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
         NoteCharacterUsed(c);
     }
     if (typeKills != 0) {
-        NoteMonsterUsed(m);
+        NoteKillColumnUsed(m);
     }
     return true;
 }
@@ -128,9 +73,9 @@ bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
 void TallyStore::DeleteCharacter(CharacterSlot c) {
     characterName_[Index(c)].clear();
     characterTotal_[Index(c)] = 0;
-    // No kills stand in a column above the monster mark, but in row 0, which keeps its place
-    // when the contents are replaced and so may hold kills from before.
-    const int columns = c.isNone() ? kMonsterSlots : monsterHighWater_;
+    // No kills stand in a column above the mark, but in row 0, which keeps its place when the
+    // contents are replaced and so may hold kills from before.
+    const int columns = c.isNone() ? kMonsterSlots : killColumnHighWater_;
     std::memset(&killCount_[KillIndex(c, MonsterSlot(1))], 0,
                 static_cast<std::size_t>(columns) * sizeof(std::int32_t));
 }
@@ -158,15 +103,10 @@ void TallyStore::BlankAllData() {
         turnFileSize_[i] = 0;
         turnHash_[i].clear();
     }
-    for (int m = 1; m <= monsterHighWater_; ++m) {
-        monsterName_[m].clear();
-    }
-    monsterIndex_.Clear();
-    ForgetMonsterChanges();
-    freeMonsterHint_ = 1;
+    monsters_.Clear();
     turnHighWater_ = 0;
     characterHighWater_ = 0;
-    monsterHighWater_ = 0;
+    killColumnHighWater_ = 0;
 }
 
 void TallyStore::ReplaceContentsWith(TallyStore& other) {
@@ -176,7 +116,6 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     };
     keepSlotZero(characterName_, other.characterName_);
     keepSlotZero(characterTotal_, other.characterTotal_);
-    keepSlotZero(monsterName_, other.monsterName_);
     keepSlotZero(turnFileSize_, other.turnFileSize_);
     keepSlotZero(turnHash_, other.turnHash_);
     killCount_.swap(other.killCount_);
@@ -190,17 +129,10 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     }
     std::swap(gameNumber_, other.gameNumber_);
     std::swap(partyNumber_, other.partyNumber_);
-    std::swap(monsterIndex_, other.monsterIndex_);
-    // Neither store's remembered lookups hold for the names it has now.
-    monsterGeneration_ = other.monsterGeneration_ =
-        std::max(monsterGeneration_, other.monsterGeneration_);
-    ForgetMonsterChanges();
-    other.ForgetMonsterChanges();
-    freeMonsterHint_ = 1;
-    other.freeMonsterHint_ = 1;
+    monsters_.ReplaceContentsWith(other.monsters_);
     std::swap(turnHighWater_, other.turnHighWater_);
     std::swap(characterHighWater_, other.characterHighWater_);
-    std::swap(monsterHighWater_, other.monsterHighWater_);
+    std::swap(killColumnHighWater_, other.killColumnHighWater_);
 }
 
 }  // namespace brennock

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "monster_name_index.h"
+#include "monster_types.h"
 #include "slots.h"
 #include "user_dialogs.h"
 
@@ -17,9 +17,10 @@ inline constexpr std::string_view kCharacterLimitMessage =
     "There was an error with processing - already hit maximum 99 characters?";
 
 // The whole working state: the characters of one party with their kills per monster type, the
-// monster types, and the fingerprints of the turn pages counted so far. Every table is allocated
-// once at its full size; "" and 0 mark a free slot. Slot 0 of every table exists and is never
-// handed out: kills land there only when a table is full, and nothing lists or saves them.
+// monster types (kept by a MonsterTypes, which also finds and adds them), and the fingerprints of
+// the turn pages counted so far. Every table is allocated once at its full size; "" and 0 mark a
+// free slot. Slot 0 of every table exists and is never handed out: kills land there only when a
+// table is full, and nothing lists or saves them.
 // Each table also keeps a high-water mark, the highest slot from 1 up that held anything since
 // the tables were last emptied; every write keeps it, so whatever walks a table (emptying it,
 // checking it) can stop there.
@@ -59,7 +60,7 @@ class TallyStore {
     void SetKillCount(CharacterSlot c, MonsterSlot m, std::int32_t count) {
         if (count != 0) {
             NoteCharacterUsed(c);
-            NoteMonsterUsed(m);
+            NoteKillColumnUsed(m);
         }
         killCount_[KillIndex(c, m)] = count;
     }
@@ -68,29 +69,11 @@ class TallyStore {
         return {killCount_.data() + KillIndex(c, MonsterSlot(0)), kMonsterSlots + 1};
     }
 
-    // Monster types. Names change only through SetMonsterName, which keeps the index in step.
-    [[nodiscard]] const std::string& MonsterName(MonsterSlot m) const {
-        return monsterName_[Index(m)];
-    }
-    void SetMonsterName(MonsterSlot m, std::string name);
-    [[nodiscard]] const MonsterNameIndex& monsterIndex() const { return monsterIndex_; }
-    // Counts every change of a monster name.
-    [[nodiscard]] std::uint64_t monsterGeneration() const { return monsterGeneration_; }
-    // Whether any of the monster slots 1 to `slot` changed after `generation`.
-    [[nodiscard]] bool MonsterSlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const;
-
-    // Remembers the slot that a name was last found in. A page names the same few monsters over
-    // and over, and the answer holds as long as no slot up to it changes.
-    struct MonsterLookupMemo {
-        std::string name;
-        std::uint64_t generation = 0;
-        MonsterSlot slot;
-    };
-    [[nodiscard]] MonsterLookupMemo& monsterMemo(std::uint64_t nameHash) const {
-        return monsterMemo_[nameHash & (monsterMemo_.size() - 1)];
-    }
-    // The lowest slot from 1 up whose name is ""; slot 0 when all are in use.
-    [[nodiscard]] MonsterSlot LowestFreeMonsterSlot() const;
+    // Monster types. Their names are read and written here as the other tables are.
+    [[nodiscard]] const std::string& MonsterName(MonsterSlot m) const { return monsters_.Name(m); }
+    void SetMonsterName(MonsterSlot m, std::string name) { monsters_.SetName(m, std::move(name)); }
+    [[nodiscard]] MonsterTypes& monsters() { return monsters_; }
+    [[nodiscard]] const MonsterTypes& monsters() const { return monsters_; }
 
     // Turn fingerprints: the page's size in bytes and its digest text.
     [[nodiscard]] std::int32_t TurnFileSize(TurnSlot t) const { return turnFileSize_[Index(t)]; }
@@ -107,7 +90,9 @@ class TallyStore {
     // No character slot above this one has held a name, a total or a kill since then.
     [[nodiscard]] int CharacterHighWater() const { return characterHighWater_; }
     // No monster slot above this one has held a name, nor kills of any character, since then.
-    [[nodiscard]] int MonsterHighWater() const { return monsterHighWater_; }
+    [[nodiscard]] int MonsterHighWater() const {
+        return std::max(monsters_.HighWater(), killColumnHighWater_);
+    }
 
     [[nodiscard]] std::int16_t GameNumber() const { return gameNumber_; }
     void SetGameNumber(std::int16_t number) { gameNumber_ = number; }
@@ -151,34 +136,24 @@ class TallyStore {
     std::vector<std::string> characterName_;
     std::vector<std::int32_t> characterTotal_;
     std::vector<std::int32_t> killCount_;
-    std::vector<std::string> monsterName_;
+    MonsterTypes monsters_;
     std::vector<std::int32_t> turnFileSize_;
     std::vector<std::string> turnHash_;
     std::int16_t gameNumber_ = 0;
     std::int16_t partyNumber_ = 0;
     std::int16_t dataDirty_ = 0;
 
-    MonsterNameIndex monsterIndex_;
-    std::uint64_t monsterGeneration_ = 1;
-    // Generation of the last emptying of the whole table; no memo from before it holds.
-    std::uint64_t monsterResetGeneration_ = 1;
-    // Latest change generation of the slots, as a tree of prefix maxima (Fenwick).
-    std::vector<std::uint64_t> monsterChanges_;
-    mutable std::vector<MonsterLookupMemo> monsterMemo_;
-
     void NoteCharacterUsed(CharacterSlot c) {
         characterHighWater_ = std::max(characterHighWater_, c.value());
     }
-    void NoteMonsterUsed(MonsterSlot m) {
-        monsterHighWater_ = std::max(monsterHighWater_, m.value());
+    void NoteKillColumnUsed(MonsterSlot m) {
+        killColumnHighWater_ = std::max(killColumnHighWater_, m.value());
     }
-    void NoteMonsterChange(MonsterSlot m);
-    void ForgetMonsterChanges();
-    // No free monster slot lies below this one.
-    mutable int freeMonsterHint_ = 1;
     int turnHighWater_ = 0;
     int characterHighWater_ = 0;
-    int monsterHighWater_ = 0;
+    // No column of the kill counts above this one has held kills (the monster types keep their
+    // own mark for the names).
+    int killColumnHighWater_ = 0;
 };
 
 }  // namespace brennock

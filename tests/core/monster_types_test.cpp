@@ -7,6 +7,8 @@
 
 #include "monster_scan.h"
 #include "recording_dialogs.h"
+#include "store_comparison.h"
+#include "tally_store.h"
 
 namespace brennock {
 namespace {
@@ -53,7 +55,7 @@ TEST_P(WorkedExamples, FoldOntoTheStoredTypeAndKeepTheSingular) {
 
 using T = FoldingTest;
 INSTANTIATE_TEST_SUITE_P(
-    AllEighteenRows, WorkedExamples,
+    SingularsPluralsAndNearMisses, WorkedExamples,
     ::testing::Values(
         WorkedExample{"Orcs", "Orc", T::PluralS, 1, "Orc"},
         WorkedExample{"Orc", "Orcs", T::PluralS, 1, "Orc"},
@@ -164,6 +166,31 @@ TEST_F(MonsterTypesTest, AFullTableGivesTheMessageButStillFoldsKnownNames) {
     EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
+TEST(MonsterTypes, RememberedAnswersDoNotOutliveAnEmptyingOrAReplacedTable) {
+    testing::RecordingDialogs dialogs;
+    MonsterTypes types;
+    // A lookup that changes nothing is remembered.
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(types.FindOrAdd("Orc", dialogs).value(), 1);
+        EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 2);
+    }
+    types.Clear();
+    EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 1);
+    EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 1);
+
+    MonsterTypes other;
+    other.SetName(MonsterSlot(1), "Elf");
+    other.SetName(MonsterSlot(3), "Orc");
+    types.ReplaceContentsWith(other);
+    EXPECT_EQ(types.FindOrAdd("Rat", dialogs).value(), 2);
+    EXPECT_EQ(types.FindOrAdd("Orcs", dialogs).value(), 3);
+    EXPECT_EQ(other.Name(MonsterSlot(1)), "Rat");
+    EXPECT_EQ(other.FindOrAdd("Elf", dialogs).value(), 2);
+    EXPECT_EQ(types.HighWater(), 3);
+    EXPECT_EQ(other.HighWater(), 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 // Names built to collide: plural pairs, -en forms, multi-word names, short words, duplicates.
 std::string RandomName(std::mt19937& random) {
     static const std::vector<std::string> kFirst = {
@@ -219,10 +246,7 @@ TEST(MonsterIndex, AgreesWithThePlainScanOnRandomTables) {
                 ASSERT_EQ(a, b) << "seed " << seed << " step " << step << " name '" << name << "'";
             }
         }
-        for (int i = 1; i <= kMonsterSlots; ++i) {
-            ASSERT_EQ(indexed->MonsterName(MonsterSlot(i)), scanned->MonsterName(MonsterSlot(i)))
-                << "seed " << seed << " slot " << i;
-        }
+        ASSERT_TRUE(testing::SameStore(*indexed, *scanned)) << "seed " << seed;
     }
 }
 
@@ -250,6 +274,7 @@ TEST(MonsterIndex, AgreesWithTheScanAfterManyNamesComeAndGo) {
                   testing::FindOrAddMonsterByScan(*scanned, asked, dialogs))
             << asked;
     }
+    EXPECT_TRUE(testing::SameStore(*indexed, *scanned));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(TallyStoreTest, BlankAllDataLeavesSlotZeroAndDataDirty) {
     EXPECT_EQ(store->KillCount(CharacterSlot(0), MonsterSlot(0)), 5);
     EXPECT_EQ(store->MonsterName(MonsterSlot(0)), "zero");
     EXPECT_EQ(store->TurnFileSize(TurnSlot(0)), 5);
-    EXPECT_EQ(store->LowestFreeMonsterSlot().value(), 1);
+    EXPECT_EQ(store->monsters().LowestFreeSlot().value(), 1);
 }
 
 TEST_F(TallyStoreTest, DeletionsKeepTheTotalEqualToTheSumOfTheCounts) {
@@ -164,7 +164,7 @@ TEST_F(TallyStoreTest, ReplaceContentsKeepsSlotZero) {
     EXPECT_EQ(store->MonsterName(MonsterSlot(1)), "Orc");
     EXPECT_EQ(store->GameNumber(), 12);
     EXPECT_EQ(store->DataDirty(), 1);
-    EXPECT_EQ(store->LowestFreeMonsterSlot().value(), 2);
+    EXPECT_EQ(store->monsters().LowestFreeSlot().value(), 2);
 }
 
 struct MarkCase {
@@ -231,6 +231,18 @@ TEST_F(TallyStoreTest, EveryWriteThatFillsASlotRaisesItsMark) {
              s.SetMonsterName(MonsterSlot(2), "Elf");
          },
          0, 30},
+        {"kills under a slot above every name",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetMonsterName(MonsterSlot(30), "Orc");
+             s.SetKillCount(CharacterSlot(9), MonsterSlot(40), 2);
+         },
+         9, 40},
+        {"a name above every column with kills",
+         [](TallyStore& s, UserDialogs&) {
+             s.SetKillCount(CharacterSlot(9), MonsterSlot(12), 2);
+             s.SetMonsterName(MonsterSlot(30), "Orc");
+         },
+         9, 30},
         {"monsters found or added",
          [](TallyStore& s, UserDialogs& d) {
              FindOrAddMonster(s, "Orcs", d);

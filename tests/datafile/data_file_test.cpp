@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "result_reason.h"
+#include "store_comparison.h"
 #include "temp_folder.h"
 
 namespace brennock {
@@ -53,24 +54,6 @@ std::unique_ptr<TallyStore> ExampleStore() {
     return store;
 }
 
-void ExpectSameSlots(const TallyStore& a, const TallyStore& b) {
-    ASSERT_EQ(a.GameNumber(), b.GameNumber());
-    ASSERT_EQ(a.PartyNumber(), b.PartyNumber());
-    for (int c = 1; c <= kCharacterSlots; ++c) {
-        const CharacterSlot slot(c);
-        ASSERT_EQ(a.CharacterName(slot), b.CharacterName(slot)) << c;
-        ASSERT_EQ(a.CharacterTotal(slot), b.CharacterTotal(slot)) << c;
-        const auto rowA = a.KillRow(slot);
-        const auto rowB = b.KillRow(slot);
-        ASSERT_TRUE(std::equal(rowA.begin() + 1, rowA.end(), rowB.begin() + 1)) << c;
-    }
-    for (int i = 1; i <= kMonsterSlots; ++i) {
-        ASSERT_EQ(a.MonsterName(MonsterSlot(i)), b.MonsterName(MonsterSlot(i))) << i;
-        ASSERT_EQ(a.TurnFileSize(TurnSlot(i)), b.TurnFileSize(TurnSlot(i))) << i;
-        ASSERT_EQ(a.TurnHash(TurnSlot(i)), b.TurnHash(TurnSlot(i))) << i;
-    }
-}
-
 TEST(DataFile, TheExampleStoreIsWrittenByteForByte) {
     const std::string bytes = DataFileBytes(*ExampleStore());
     EXPECT_EQ(bytes.size(), ExampleFile().size());
@@ -85,7 +68,7 @@ TEST(DataFile, TheExampleStoreIsWrittenByteForByte) {
 TEST(DataFile, TheExampleFileReadsBackIntoTheSameStore) {
     TallyStore store;
     ASSERT_EQ(ReadDataFileBytes(store, ExampleFile()).outcome, ReadOutcome::ReadCompletely);
-    ExpectSameSlots(store, *ExampleStore());
+    EXPECT_TRUE(testing::SameStore(store, *ExampleStore(), testing::SlotZero::Ignored));
 }
 
 TEST(DataFile, ItemsSeparatedByCommasOrByAnyLineEndReadTheSame) {
@@ -108,7 +91,7 @@ TEST(DataFile, ItemsSeparatedByCommasOrByAnyLineEndReadTheSame) {
     for (const std::string& variant : {commas, crOnly, lfOnly, "  \t" + file}) {
         TallyStore store;
         ASSERT_EQ(ReadDataFileBytes(store, variant).outcome, ReadOutcome::ReadCompletely);
-        ExpectSameSlots(store, *ExampleStore());
+        EXPECT_TRUE(testing::SameStore(store, *ExampleStore(), testing::SlotZero::Ignored));
     }
 }
 
@@ -147,7 +130,7 @@ TEST(DataFile, RandomStoresRoundTripSlotBySlot) {
     TallyStore copy;
     ASSERT_EQ(ReadDataFileBytes(copy, DataFileBytes(original)).outcome,
               ReadOutcome::ReadCompletely);
-    ExpectSameSlots(copy, original);
+    EXPECT_TRUE(testing::SameStore(copy, original, testing::SlotZero::Ignored));
 }
 
 TEST(DataFile, ANameEndingInAQuoteFromAnOlderFileKeepsTheItemsAfterIt) {
@@ -309,7 +292,7 @@ TEST(DataFile, BlanksAndLineEndsAfterTheLastItemAreNoDamage) {
         TallyStore store;
         ASSERT_EQ(ReadDataFileBytes(store, file).outcome, ReadOutcome::ReadCompletely)
             << file.substr(file.size() - 12);
-        ExpectSameSlots(store, *ExampleStore());
+        EXPECT_TRUE(testing::SameStore(store, *ExampleStore(), testing::SlotZero::Ignored));
     }
 }
 

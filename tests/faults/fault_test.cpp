@@ -15,6 +15,7 @@
 #include "import_commands.h"
 #include "result_reason.h"
 #include "scripted_desktop.h"
+#include "store_comparison.h"
 #include "temp_folder.h"
 #include "turn_fingerprint.h"
 
@@ -89,31 +90,6 @@ TEST_F(FaultTest, SavesThatFailLeaveThePreviousFileAndTheTalliesUnsaved) {
               2);  // no half-written file is left behind
 }
 
-// Whether two stores hold the same in every slot, slot 0 included.
-bool SameTables(const TallyStore& a, const TallyStore& b) {
-    if (a.GameNumber() != b.GameNumber() || a.PartyNumber() != b.PartyNumber()) {
-        return false;
-    }
-    for (int c = 0; c <= kCharacterSlots; ++c) {
-        const CharacterSlot slot(c);
-        const auto rowA = a.KillRow(slot);
-        const auto rowB = b.KillRow(slot);
-        if (a.CharacterName(slot) != b.CharacterName(slot) ||
-            a.CharacterTotal(slot) != b.CharacterTotal(slot) ||
-            !std::equal(rowA.begin(), rowA.end(), rowB.begin())) {
-            return false;
-        }
-    }
-    for (int i = 0; i <= kMonsterSlots; ++i) {
-        if (a.MonsterName(MonsterSlot(i)) != b.MonsterName(MonsterSlot(i)) ||
-            a.TurnFileSize(TurnSlot(i)) != b.TurnFileSize(TurnSlot(i)) ||
-            a.TurnHash(TurnSlot(i)) != b.TurnHash(TurnSlot(i))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 TEST_F(FaultTest, AFileCutAnywhereChangesNothing) {
     const std::string file = DataFileBytes(*SampleStore());
     const auto reference = SampleStore();
@@ -132,7 +108,7 @@ TEST_F(FaultTest, AFileCutAnywhereChangesNothing) {
                     ReadDataFileBytes(*store, std::string_view(file).substr(0, cut), staging);
                 refused += result.outcome != ReadOutcome::ReadCompletely;
             }
-            return SameTables(*store, *reference) ? refused : 0;
+            return testing::SameStore(*store, *reference) ? refused : 0;
         }));
     }
     std::size_t refused = 0;
@@ -166,7 +142,7 @@ TEST_F(FaultTest, ANumberOutOfRangeInAnySectionChangesNothing) {
         EXPECT_EQ(result.outcome, ReadOutcome::FailedPartWay) << line;
         EXPECT_NE(result.reason.find("line " + std::to_string(line)), std::string::npos)
             << result.reason;
-        EXPECT_TRUE(SameTables(*store, *SampleStore())) << line;
+        EXPECT_TRUE(testing::SameStore(*store, *SampleStore())) << line;
     }
 }
 
@@ -179,7 +155,7 @@ TEST_F(FaultTest, UnreadableOrRefusedFilesChangeNothing) {
     for (const auto& [path, outcome] : files) {
         auto store = SampleStore();
         EXPECT_EQ(ReadDataFile(*store, path).outcome, outcome) << path;
-        EXPECT_TRUE(SameTables(*store, *SampleStore())) << path;
+        EXPECT_TRUE(testing::SameStore(*store, *SampleStore())) << path;
     }
 }
 
@@ -247,7 +223,7 @@ TEST_F(FaultTest, FilesOverTheirLimitAreRefusedBeforeTheyAreRead) {
     EXPECT_EQ(result.outcome, ReadOutcome::NotOpened);
     EXPECT_EQ(result.reason, "Is larger than 64 MB");
     store->SetDataDirty(0);
-    EXPECT_TRUE(SameTables(*store, *SampleStore()));
+    EXPECT_TRUE(testing::SameStore(*store, *SampleStore()));
     EXPECT_LT(PeakMegabytes() - before, 50);
 }
 

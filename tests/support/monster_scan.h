@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "monster_types.h"
+#include "tally_store.h"
 
 namespace brennock::testing {
 
