@@ -140,41 +140,37 @@ BRENNOCK_NO_COVERAGE inline void CheckInvariants(const TallyStore& store,
     }
 }
 
-// The same for a store that lives on from run to run and fills up: a run walks the rows of the
-// named characters whose name or total changed since the last check, and every row when the
-// whole tables are walked; the names are compared when one changed. Callers walk every row
-// before they empty the store.
+// The same for a store that lives on from run to run and fills up: a run walks the rows whose
+// total changed since the last check and the rows above the character mark of then, and compares
+// the names when that mark rose. Every row and every name is checked when the whole tables are
+// walked, and callers check everything before they empty the store.
 class RowWatch {
   public:
     BRENNOCK_NO_COVERAGE void Check(const TallyStore& store) {
-        const bool everyRow = WholeWalkDue();
-        if (everyRow) {
+        const bool everything = WholeWalkDue();
+        if (everything) {
             WalkUnusedSlots(store);
         }
-        bool namesChanged = everyRow;
-        for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+        const int mark = store.CharacterHighWater();
+        for (int c = 1; c <= mark; ++c) {
             const CharacterSlot slot(c);
-            const std::string& name = store.CharacterName(slot);
-            const std::size_t nameHash = std::hash<std::string_view>{}(name);
             const auto at = static_cast<std::size_t>(c);
-            const bool nameChanged = nameHash != nameHash_[at];
-            namesChanged = namesChanged || nameChanged;
-            if (everyRow || nameChanged || store.CharacterTotal(slot) != total_[at]) {
-                nameHash_[at] = nameHash;
+            if (everything || c > mark_ || store.CharacterTotal(slot) != total_[at]) {
                 total_[at] = store.CharacterTotal(slot);
-                if (!name.empty()) {
+                if (!store.CharacterName(slot).empty()) {
                     CheckRow(store, slot, true);
                 }
             }
         }
-        if (namesChanged) {
+        if (everything || mark > mark_) {
             CheckNamesUnique(store);
         }
+        mark_ = mark;
     }
 
   private:
-    std::array<std::size_t, kCharacterSlots + 1> nameHash_{};
     std::array<std::int32_t, kCharacterSlots + 1> total_{};
+    int mark_ = 0;
 };
 
 }  // namespace brennock::fuzzing
