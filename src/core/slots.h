@@ -20,6 +20,7 @@ class Slot {
     [[nodiscard]] constexpr int value() const { return value_; }
     [[nodiscard]] constexpr bool isNone() const { return value_ == 0; }
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted <=>
     friend constexpr auto operator<=>(Slot, Slot) = default;
 
   private:

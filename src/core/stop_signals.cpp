@@ -6,7 +6,9 @@
 namespace brennock {
 namespace {
 
-// One bit for each signal that came while it was held back.
+// One bit for each signal that came while it was held back. The signal handler sets it, so it
+// cannot be anything but a global.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<unsigned> pendingSignals{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free, "set from a signal handler");
 

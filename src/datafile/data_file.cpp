@@ -1,5 +1,6 @@
 #include "data_file.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,9 +27,9 @@ class ItemWriter {
     }
 
     void Number(long long value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end).append("\r\n");
+        std::array<char, 24> digits{};
+        char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        out_.append(digits.data(), end).append("\r\n");
     }
 
   private:
@@ -114,21 +115,20 @@ class ItemReader {
         ++pos_;
         const std::size_t start = pos_;
         bool doubled = false;
-        std::size_t end = pos_;
         for (;;) {
             while (pos_ < bytes_.size() && bytes_[pos_] != '"' && !IsLineEnd(bytes_[pos_])) {
                 ++pos_;
             }
-            end = pos_;
-            if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
-                if (pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '"') {
-                    doubled = true;
-                    pos_ += 2;
-                    continue;
-                }
-                ++pos_;  // the closing quote
+            if (pos_ + 1 < bytes_.size() && bytes_[pos_] == '"' && bytes_[pos_ + 1] == '"') {
+                doubled = true;
+                pos_ += 2;
+                continue;
             }
             break;
+        }
+        const std::size_t end = pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+            ++pos_;  // the closing quote
         }
         const std::string_view raw = bytes_.substr(start, end - start);
         if (!doubled) {

@@ -16,6 +16,7 @@ class AboutWindow : public QWidget {
     // ../share/brennock), or is the built-in one when that file is missing or no picture.
     AboutWindow(const QString& programFolder, QWidget* parent);
     ~AboutWindow() override;
+    Q_DISABLE_COPY_MOVE(AboutWindow)
 
     [[nodiscard]] bool showsBuiltInPicture() const { return builtInPicture_; }
 

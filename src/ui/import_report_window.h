@@ -16,6 +16,7 @@ class ImportReportWindow : public QWidget {
   public:
     explicit ImportReportWindow(QWidget* parent);
     ~ImportReportWindow() override;
+    Q_DISABLE_COPY_MOVE(ImportReportWindow)
 
     // Shows this report; nothing means no import has run yet.
     void ShowReport(const ImportReport* report);

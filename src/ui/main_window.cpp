@@ -107,7 +107,7 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     const auto add = [this](QMenu* menu, const QString& name, const QString& caption, auto handler,
-                            QKeySequence shortcut = {}) {
+                            const QKeySequence& shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(name);
         action->setShortcut(shortcut);

@@ -41,6 +41,7 @@ class MainWindow : public QMainWindow, public Desktop {
     explicit MainWindow(std::unique_ptr<ModalDialogs> dialogs = nullptr,
                         QString programFolder = {});
     ~MainWindow() override;
+    Q_DISABLE_COPY_MOVE(MainWindow)
 
     // Shows the window with the About window beside it, as at start-up.
     void StartUp();

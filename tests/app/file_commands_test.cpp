@@ -32,7 +32,7 @@ class FileCommandsTest : public ::testing::Test {
         other.SetCharacterName(CharacterSlot(1), std::string(character));
         other.SetGameNumber(7);
         other.SetPartyNumber(8);
-        const auto path = folder.path() / name;
+        auto path = folder.path() / name;
         EXPECT_EQ(testing::ReasonOf(WriteDataFile(other, path)), "");
         return path;
     }

@@ -56,7 +56,7 @@ RunResult TallyProcess(const std::string& args, const testing::TempFolder& folde
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    for (std::size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
         out.append(buffer, got);
     }
     const int status = pclose(pipe);
@@ -69,6 +69,7 @@ RunResult TallyOnTerminal(const std::vector<std::string>& args) {
     std::vector<std::string> words = {kTally.string()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace brennock {
 namespace {
@@ -13,8 +14,9 @@ struct NumberCase {
     double value;
 };
 
+// Control characters are shown escaped, so that the test's name stays on one line.
 void PrintTo(const NumberCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
+    *os << ::testing::PrintToString(std::string(c.text));
 }
 
 class LeadingNumberTest : public ::testing::TestWithParam<NumberCase> {};

@@ -136,7 +136,7 @@ TEST(DataFile, RandomStoresRoundTripSlotBySlot) {
 TEST(DataFile, ANameEndingInAQuoteFromAnOlderFileKeepsTheItemsAfterIt) {
     std::string file = ExampleFile();
     const auto at = file.find("\"Brand\"");
-    file.replace(at, 7, "\"Brand\"\"");  // written unescaped as Brand"
+    file.replace(at, 7, R"("Brand"")");  // written unescaped as Brand"
     TallyStore store;
     ASSERT_EQ(ReadDataFileBytes(store, file).outcome, ReadOutcome::ReadCompletely);
     EXPECT_EQ(store.CharacterName(CharacterSlot(1)), "Brand\"");

@@ -75,7 +75,7 @@ TEST_F(FaultTest, SavesThatFailLeaveThePreviousFileAndTheTalliesUnsaved) {
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit small = old;
-    small.rlim_cur = 64 * 1024;
+    small.rlim_cur = rlim_t{64} * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     session.DataFilePath = previous;
     desktop.dialogs.shown.clear();
@@ -127,7 +127,7 @@ TEST_F(FaultTest, ANumberOutOfRangeInAnySectionChangesNothing) {
         {3, "-32769"},
         {4 + characterBlock + 1, "2147483648"},
         {4 + 5 * characterBlock + 2, "-2147483649"},
-        {4 + 99 * characterBlock + 3 * 17, "1e10"},
+        {4 + 99 * characterBlock + std::size_t{3} * 17, "1e10"},
     };
     for (const auto& [line, value] : damages) {
         std::string damaged;
@@ -205,7 +205,7 @@ TEST_F(FaultTest, PagesThatVanishOrAreNoPagesLeaveTheRestOfABatchGoingOn) {
 // A file that takes no disk space, however large it claims to be.
 std::filesystem::path SparseFile(const testing::TempFolder& folder, std::string_view name,
                                  std::uint64_t size) {
-    const auto path = folder.Write(name, "");
+    auto path = folder.Write(name, "");
     std::filesystem::resize_file(path, size);
     return path;
 }

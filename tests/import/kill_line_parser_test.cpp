@@ -23,7 +23,7 @@ struct ParseCase {
 };
 
 void PrintTo(const ParseCase& p, std::ostream* os) {
-    *os << '"' << p.rest << '"';
+    *os << '"' << p.rest << '"' << (p.arena ? " in the arena" : "");
 }
 
 class KillLineParserTest : public ::testing::Test {

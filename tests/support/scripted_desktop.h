@@ -36,7 +36,7 @@ class ScriptedDesktop : public Desktop {
     }
     void SetBusy(bool on) override {
         busy = on;
-        events.push_back(on ? "busy" : "normal");
+        events.emplace_back(on ? "busy" : "normal");
     }
     void ShowGameAndParty(std::int16_t game, std::int16_t party) override {
         gameText = std::to_string(game);
@@ -46,7 +46,7 @@ class ScriptedDesktop : public Desktop {
     std::string TurnEndText() override { return turnEnd; }
     void RefreshLists() override {
         ++refreshes;
-        events.push_back("refresh");
+        events.emplace_back("refresh");
     }
     void ShowProgress(std::size_t done, std::size_t total) override {
         progress.emplace_back(done, total);

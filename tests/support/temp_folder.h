@@ -28,7 +28,7 @@ class TempFolder {
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
     std::filesystem::path Write(std::string_view name, std::string_view bytes) const {
-        const auto file = path_ / name;
+        auto file = path_ / name;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

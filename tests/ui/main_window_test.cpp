@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, TheAboutWindowOpensOnceAndClosesOnAClick) {
     EXPECT_EQ(window->aboutWindow(), about);
     EXPECT_EQ(window->findChildren<AboutWindow*>().size(), 1);
 
-    QLabel* version = about->findChild<QLabel*>("Label2");
+    auto* version = about->findChild<QLabel*>("Label2");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), "Version 0.6b");
     QTest::mouseClick(version, Qt::LeftButton);

@@ -34,7 +34,7 @@ std::string ProbeWindows(const std::filesystem::path& program, const testing::Te
     }
     std::string out;
     char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    for (std::size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
         out.append(buffer, got);
     }
     const int status = pclose(pipe);

@@ -94,7 +94,7 @@ class MainWindowTest : public ::testing::Test {
         return widget;
     }
     void Trigger(const char* action) {
-        QAction* found = window->findChild<QAction*>(QString::fromLatin1(action));
+        auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
         ASSERT_NE(found, nullptr) << action;
         ASSERT_TRUE(found->isEnabled()) << action;
         found->trigger();

@@ -62,6 +62,8 @@ void ReportWindows() {
 }
 
 void ArmProbe() {
+    // The queued call's event owns what invokeMethod allocates; the analyser loses track of it.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     QMetaObject::invokeMethod(QCoreApplication::instance(), &ReportWindows, Qt::QueuedConnection);
 }
 

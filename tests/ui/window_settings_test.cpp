@@ -92,7 +92,7 @@ class RecentFilesTest : public MainWindowTest {
         return files;
     }
     std::filesystem::path SaveAs(const char* name) {
-        const auto file = folder.path() / name;
+        auto file = folder.path() / name;
         dialogs.files = {Text(file)};
         Trigger("mnuFileSaveAs");
         return file;
