@@ -146,7 +146,7 @@ void MonsterNameIndex::ForEachStoredKey(std::string_view name, Visit&& visit) {
     const auto joined = [](std::string_view a, std::string_view b) {
         return Extend(Extend(TextHash(a), " "), b);
     };
-    if (firstWord.size() >= 1) {
+    if (!firstWord.empty()) {
         visit(kFirstWordLessOne, joined(firstWord.substr(0, firstWord.size() - 1), rest));
     }
     if (firstWord.size() >= 2) {
@@ -221,7 +221,8 @@ void MonsterNameIndex::Insert(std::uint64_t key, std::int16_t slot) {
         lists_[static_cast<std::size_t>(list)] = {static_cast<std::int16_t>(entry.value)};
         entry.value = ~list;
     }
-    auto& list = lists_[static_cast<std::size_t>(~entry.value)];
+    const auto listIndex = ~entry.value;
+    auto& list = lists_[static_cast<std::size_t>(listIndex)];
     const auto at = std::lower_bound(list.begin(), list.end(), slot);
     if (at == list.end() || *at != slot) {
         list.insert(at, slot);
@@ -257,7 +258,8 @@ void MonsterNameIndex::Erase(std::uint64_t key, std::int16_t slot) {
         }
         return;
     }
-    auto& list = lists_[static_cast<std::size_t>(~entry.value)];
+    const auto listIndex = ~entry.value;
+    auto& list = lists_[static_cast<std::size_t>(listIndex)];
     const auto at = std::lower_bound(list.begin(), list.end(), slot);
     if (at != list.end() && *at == slot) {
         list.erase(at);
@@ -349,7 +351,8 @@ void MonsterNameIndex::Probe(Key key, std::uint64_t textHash, std::vector<Monste
         out.emplace_back(entry->value);
         return;
     }
-    for (const auto slot : lists_[static_cast<std::size_t>(~entry->value)]) {
+    const auto listIndex = ~entry->value;
+    for (const auto slot : lists_[static_cast<std::size_t>(listIndex)]) {
         out.emplace_back(slot);
     }
 }

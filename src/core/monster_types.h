@@ -40,8 +40,7 @@ struct FoldingMatch {
 
 // Whether the new name N folds onto the stored name M, by the first rule that holds, and what M
 // becomes. A rule that would cut more characters off a name or word than it has does not hold.
-[[nodiscard]] std::optional<FoldingMatch> MatchMonsterName(std::string_view newName,
-                                                           std::string_view storedName);
+[[nodiscard]] std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_view m);
 
 // The monster types: one name per slot 1 to 9,999, "" marking a free slot, and what keeps finding
 // a name's type fast: an index of the stored names, a memo of recent answers and the lowest free
