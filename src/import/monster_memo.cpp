@@ -1,9 +1,9 @@
 #include "monster_memo.h"
 
-#include <functional>
 #include <limits>
 
 #include "monster_types.h"
+#include "text_hash.h"
 
 namespace brennock {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::size_t kMaxIds = std::numeric_limits<std::int16_t>::max();
 constexpr std::size_t kTestedOneByOne = 64;
 
 std::uint64_t HashOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
+    return ShortTextHash(text);
 }
 
 }  // namespace
@@ -171,15 +171,21 @@ void MonsterMemo::NoteChange(const TallyStore& store, MonsterSlot changed) {
     if (used_ == 0 || changed.isNone()) {
         return;
     }
-    // The texts that found the changed slot may now find it otherwise, or not at all.
+    const std::string& name = store.MonsterName(changed);
+    // The texts that found the changed slot find it again, changing nothing, if they fold with
+    // its new name as it stands: the lower slots they passed over are unchanged.
     if (s < firstForSlot_.size()) {
-        while (firstForSlot_[s] != 0) {
-            Forget(firstForSlot_[s]);
+        for (std::int32_t id = firstForSlot_[s]; id != 0;) {
+            const Answer& answer = answers_[static_cast<std::size_t>(id)];
+            const std::int32_t next = answer.nextForSlot;
+            const auto match = MatchMonsterName(answer.text, name);
+            if (!match || match->storedName != name) {
+                Forget(id);
+            }
+            id = next;
         }
     }
-    // A text that found a higher slot finds this one instead if it folds with the new name:
-    // the lower slots it passed over are unchanged.
-    const std::string& name = store.MonsterName(changed);
+    // A text that found a higher slot finds this one instead if it folds with the new name.
     const auto touched = [&](std::size_t id) {
         const Answer& answer = answers_[id];
         return answer.slot > changed && MatchMonsterName(answer.text, name).has_value();

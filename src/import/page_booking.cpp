@@ -1,9 +1,9 @@
 #include "page_booking.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
+#include "text_hash.h"
 #include "text_rules.h"
 #include "turn_fingerprint.h"
 
@@ -144,14 +144,16 @@ class PageReplay {
     // Registers the page's fingerprint unless it is known already or the store is full.
     bool AcceptByFingerprint() {
         const auto size = static_cast<std::int32_t>(page_.fileSize);
-        if (!FindTurnHash(store_, size, page_.digest).isNone()) {
+        if (booker_.MayHoldPageSize(size) && !FindTurnHash(store_, size, page_.digest).isNone()) {
             Stop(PageStatus::ImportedBefore);
             return false;
         }
-        if (RegisterTurnHash(store_, dialogs_, size, page_.digest).isNone()) {
+        const TurnSlot slot = RegisterTurnHash(store_, dialogs_, size, page_.digest);
+        if (slot.isNone()) {
             Stop(PageStatus::FingerprintStoreFull);
             return false;
         }
+        booker_.NotePageSize(size, slot);
         return true;
     }
 
@@ -236,7 +238,7 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
 }
 
 CharacterSlot PageBooker::FindOrAddCharacter(std::string_view killer) {
-    CharacterSlot& known = characters_[std::hash<std::string_view>{}(killer) % characters_.size()];
+    CharacterSlot& known = characters_[ShortTextHash(killer) % characters_.size()];
     if (!known.isNone() && store_.CharacterName(known) == killer) {
         return known;
     }
@@ -245,6 +247,27 @@ CharacterSlot PageBooker::FindOrAddCharacter(std::string_view killer) {
         known = slot;  // a full table answers 0 with its message, every time
     }
     return slot;
+}
+
+bool PageBooker::MayHoldPageSize(std::int32_t size) {
+    if (store_.TurnHighWater() != sizesHighWater_) {
+        pageSizes_.clear();
+        for (int i = 1; i <= store_.TurnHighWater(); ++i) {
+            const TurnSlot slot(i);
+            if (store_.TurnFileSize(slot) != 0 || !store_.TurnHash(slot).empty()) {
+                pageSizes_.insert(store_.TurnFileSize(slot));
+            }
+        }
+        sizesHighWater_ = store_.TurnHighWater();
+    }
+    return pageSizes_.contains(size);
+}
+
+void PageBooker::NotePageSize(std::int32_t size, TurnSlot slot) {
+    if (sizesHighWater_ >= 0) {
+        pageSizes_.insert(size);
+        sizesHighWater_ = std::max(sizesHighWater_, slot.value());
+    }
 }
 
 BookedPage BookParsedPage(TallyStore& store, UserDialogs& dialogs, const ParsedPage& page,

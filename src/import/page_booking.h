@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "kill_line_parser.h"
@@ -82,6 +83,12 @@ class PageBooker {
     void BookKillItems(std::string_view killer, std::span<const KillLineItem> items,
                        double turnNumber, std::size_t line, BookedPage& into);
 
+    // Whether the store may hold the fingerprint of a page of this size. Sizes it does not hold
+    // certainly are not there, which spares the search through the fingerprints.
+    [[nodiscard]] bool MayHoldPageSize(std::int32_t size);
+    // A fingerprint of this size was stored in `slot`.
+    void NotePageSize(std::int32_t size, TurnSlot slot);
+
   private:
     CharacterSlot FindOrAddCharacter(std::string_view killer);
 
@@ -90,8 +97,12 @@ class PageBooker {
     // The slots of characters found lately, by the hash of their names: a character keeps its
     // slot while nothing but this booker adds characters, and the slot's name tells whether it
     // is the one asked for.
-    std::array<CharacterSlot, 256> characters_{};
+    std::array<CharacterSlot, 1024> characters_{};
     MonsterMemo monsters_;
+    // The sizes of the fingerprints stored in slots up to `sizesHighWater_`, -1 before they are
+    // first gathered.
+    std::unordered_set<std::int32_t> pageSizes_;
+    int sizesHighWater_ = -1;
     // Kept from page to page.
     std::vector<const ParsedKillLine*> heldLines_;
     std::vector<KillLineItem> lineItems_;

@@ -8,7 +8,7 @@
 namespace brennock {
 namespace {
 
-// Beyond this many, threads only wait for the booking, which takes the pages one by one.
+// Beyond this many, threads mostly wait for the booking, which takes the pages one by one.
 constexpr unsigned kMaxThreads = 16;
 // Parsed pages held per thread: enough that no thread waits while the booking catches up.
 constexpr std::size_t kPagesPerThread = 2;
@@ -52,69 +52,73 @@ ParseAhead::ParseAhead(std::span<const std::filesystem::path> pages, unsigned th
         return;
     }
     window_ = kPagesPerThread * count;
-    slots_.resize(window_);
+    slots_ = std::make_unique<Slot[]>(window_);
     threads_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-        threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
+        threads_.emplace_back([this] { Work(); });
     }
 }
 
 ParseAhead::~ParseAhead() {
-    for (std::jthread& thread : threads_) {
-        thread.request_stop();
-    }
+    stopping_ = true;
+    ++released_;  // wakes the threads that wait for room
+    released_.notify_all();
 }
 
-void ParseAhead::Work(const std::stop_token& stop) {
+void ParseAhead::Work() {
     for (;;) {
-        std::size_t index = 0;
-        {
-            std::unique_lock lock(mutex_);
-            const bool go = room_.wait(lock, stop, [&] {
-                return started_ >= pages_.size() || started_ < taken_ + window_;
-            });
-            if (!go || started_ >= pages_.size()) {
+        const std::size_t index = claimed_.fetch_add(1);
+        if (index >= pages_.size()) {
+            return;
+        }
+        // Room: the page a window before this one has been handed over and is done with.
+        for (std::size_t released = released_.load(); index >= released + window_;
+             released = released_.load()) {
+            if (stopping_) {
                 return;
             }
-            index = started_++;
+            released_.wait(released);
         }
-        Slot slot;
+        if (stopping_) {
+            return;
+        }
+        Slot& slot = slots_[index % window_];
         try {
+            slot.error = nullptr;
             slot.stamp = StampOf(pages_[index]);
-            slot.page = ReadAndParsePage(pages_[index]);
+            ReadAndParsePage(pages_[index], slot.page);
         } catch (...) {
             slot.error = std::current_exception();
         }
-        {
-            const std::lock_guard lock(mutex_);
-            slots_[index % window_] = std::move(slot);
-        }
-        parsed_.notify_one();
+        slot.ready.store(true);
+        slot.ready.notify_one();
     }
 }
 
-ParsedPage ParseAhead::Next() {
+const ParsedPage& ParseAhead::Next() {
+    const std::filesystem::path& path = pages_[taken_];
     if (threads_.empty()) {
-        return ReadAndParsePage(pages_[taken_++]);
-    }
-    Slot slot;
-    {
-        std::unique_lock lock(mutex_);
-        Slot& next = slots_[taken_ % window_];
-        parsed_.wait(lock, [&] { return next.page.has_value() || next.error != nullptr; });
-        slot = std::move(next);
-        next = Slot{};
         ++taken_;
+        ReadAndParsePage(path, inline_);
+        return inline_;
     }
-    room_.notify_one();
-    const std::filesystem::path& path = pages_[taken_ - 1];
+    if (taken_ > 0) {
+        // The page handed over last is done with: its slot takes a page further on.
+        slots_[(taken_ - 1) % window_].ready.store(false);
+        released_.store(taken_);
+        released_.notify_all();
+    }
+    Slot& slot = slots_[taken_ % window_];
+    ++taken_;
+    slot.ready.wait(false);
     if (StampOf(path) != slot.stamp) {
-        return ReadAndParsePage(path);  // the file changed after it was read
+        slot.error = nullptr;
+        ReadAndParsePage(path, slot.page);  // the file changed after it was read
     }
     if (slot.error) {
         std::rethrow_exception(slot.error);
     }
-    return std::move(*slot.page);
+    return slot.page;
 }
 
 }  // namespace brennock

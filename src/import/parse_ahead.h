@@ -1,14 +1,13 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <span>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -18,11 +17,11 @@ namespace brennock {
 
 // Reads and parses the pages of a listing on a few threads, ahead of the one that books them, and
 // hands them over strictly in the listing's order. Only a window of parsed pages is held at once:
-// a thread starts on a page only while it is fewer than `window` pages ahead of the next one to
-// be handed over. Every listed page is parsed on its own, a page listed twice twice over. A page
-// file that changed or vanished after it was read ahead is read again when it is handed over, so
-// that what comes out is the page as it is at its turn, as if no page had been read ahead.
-// Without threads, each page is parsed when it is asked for.
+// a thread starts on a page only while it is fewer than `window` pages ahead of the one handed
+// over last. Every listed page is parsed on its own, a page listed twice twice over. A page file
+// that changed or vanished after it was read ahead is read again when it is handed over, so that
+// what comes out is the page as it is at its turn, as if no page had been read ahead. Without
+// threads, each page is parsed when it is asked for.
 class ParseAhead {
   public:
     // `pages` must outlive the object.
@@ -32,16 +31,16 @@ class ParseAhead {
     ParseAhead& operator=(const ParseAhead&) = delete;
     ~ParseAhead();
 
-    // The next page of the listing, parsed; an exception thrown while parsing it is thrown here.
-    // Asked at most once per page.
-    ParsedPage Next();
+    // The next page of the listing, parsed, valid until the next call; an exception thrown while
+    // parsing it is thrown here. Asked at most once per page.
+    const ParsedPage& Next();
 
     [[nodiscard]] std::size_t window() const { return window_; }
     [[nodiscard]] unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
 
     // The processors this process may run on, at least 1.
     [[nodiscard]] static unsigned UsableProcessors();
-    // One thread per usable processor, none on a single processor.
+    // The threads a batch uses unless told otherwise: none on a single processor.
     [[nodiscard]] static unsigned DefaultThreads();
 
   private:
@@ -57,23 +56,26 @@ class ParseAhead {
     };
     static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 
+    // The place of one page of the window: filled by a thread, then handed over; page i goes in
+    // slot i % window. Its memory serves page after page.
     struct Slot {
+        std::atomic<bool> ready{false};
         std::optional<FileStamp> stamp;  // taken before the page was read
-        std::optional<ParsedPage> page;
+        ParsedPage page;
         std::exception_ptr error;
     };
 
-    void Work(const std::stop_token& stop);
+    void Work();
 
     std::span<const std::filesystem::path> pages_;
     std::size_t window_ = 0;
-    std::mutex mutex_;
-    std::condition_variable_any parsed_;  // a page is ready to be handed over
-    std::condition_variable_any room_;    // a page was handed over: its slot is free
-    std::vector<Slot> slots_;             // page i in slot i % window_
-    std::size_t started_ = 0;             // pages a thread has started on
-    std::size_t taken_ = 0;               // pages handed over
-    // Declared last, so that the threads are stopped and joined before the rest goes.
+    std::unique_ptr<Slot[]> slots_;
+    std::atomic<std::size_t> claimed_{0};   // the next page a thread starts on
+    std::atomic<std::size_t> released_{0};  // pages handed over and done with
+    std::atomic<bool> stopping_{false};
+    std::size_t taken_ = 0;  // pages handed over
+    ParsedPage inline_;      // the page parsed when asked for, without threads
+    // Declared last, so that the threads are joined before the rest goes.
     std::vector<std::jthread> threads_;
 };
 

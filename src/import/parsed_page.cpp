@@ -178,12 +178,32 @@ class PageParser {
 
 }  // namespace
 
-ParsedPage ParsePage(std::string_view fileBytes) {
-    ParsedPage page;
+void ParsedPage::Clear() {
+    error.clear();
+    fileSize = 0;
+    digest.clear();
+    partyLines.clear();
+    turnLines.clear();
+    killLines.clear();
+    items.clear();
+    text.clear();
+    if (text.capacity() > kKeptBufferBytes) {
+        std::string().swap(text);
+    }
+    if (items.capacity() * sizeof(ParsedKillItem) > kKeptBufferBytes) {
+        std::vector<ParsedKillItem>().swap(items);
+    }
+    if (killLines.capacity() * sizeof(ParsedKillLine) > kKeptBufferBytes) {
+        std::vector<ParsedKillLine>().swap(killLines);
+    }
+}
+
+void ParsePage(std::string_view fileBytes, ParsedPage& page) {
+    page.Clear();
     page.fileSize = fileBytes.size();
     if (fileBytes.size() > kMaxPageBytes) {
         page.error = "the page is larger than 2 GB";
-        return page;
+        return;
     }
     {
         std::string converted;
@@ -195,21 +215,31 @@ ParsedPage ParsePage(std::string_view fileBytes) {
     if (!page.turnLines.empty() || !page.killLines.empty()) {
         page.digest = PageDigest(fileBytes);
     }
+}
+
+ParsedPage ParsePage(std::string_view fileBytes) {
+    ParsedPage page;
+    ParsePage(fileBytes, page);
     return page;
 }
 
-ParsedPage ReadAndParsePage(const std::filesystem::path& path) {
+void ReadAndParsePage(const std::filesystem::path& path, ParsedPage& page) {
     // Pages come one after another: one buffer serves them all.
     thread_local std::string bytes;
     if (std::string error = ReadWholeFile(path, bytes, kMaxPageBytes); !error.empty()) {
-        ParsedPage page;
+        page.Clear();
         page.error = std::move(error);
-        return page;
+        return;
     }
-    ParsedPage page = ParsePage(bytes);
+    ParsePage(bytes, page);
     if (bytes.capacity() > kKeptBufferBytes) {
         std::string().swap(bytes);  // an unusually large page does not stay in memory
     }
+}
+
+ParsedPage ReadAndParsePage(const std::filesystem::path& path) {
+    ParsedPage page;
+    ReadAndParsePage(path, page);
     return page;
 }
 

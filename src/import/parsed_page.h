@@ -58,6 +58,9 @@ struct ParsedPage {
     std::string text;  // the killers and monster types, one after another
 
     [[nodiscard]] bool readable() const { return error.empty(); }
+    // Empties the page for the next one, keeping its memory unless an unusually large page
+    // left much of it.
+    void Clear();
     [[nodiscard]] std::string_view Text(TextSpan span) const {
         return std::string_view(text).substr(span.offset, span.size);
     }
@@ -68,9 +71,12 @@ struct ParsedPage {
 // is Windows-1252, a UTF-8 page with characters beyond ASCII being converted first. Touches no
 // store and nothing shared, so pages can be parsed side by side.
 [[nodiscard]] ParsedPage ParsePage(std::string_view fileBytes);
+// The same into `page`, whatever it held before; its memory serves again.
+void ParsePage(std::string_view fileBytes, ParsedPage& page);
 
 // The same for the page file at `path`; a file that cannot be read gives a page whose error says
 // why.
 [[nodiscard]] ParsedPage ReadAndParsePage(const std::filesystem::path& path);
+void ReadAndParsePage(const std::filesystem::path& path, ParsedPage& page);
 
 }  // namespace brennock
