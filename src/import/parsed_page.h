@@ -12,6 +12,8 @@ namespace brennock {
 struct TextSpan {
     std::size_t offset = 0;
     std::size_t size = 0;
+
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
 };
 
 // A party line, "Party# 1234 of game # 56", with its numbers as read.
@@ -19,17 +21,23 @@ struct ParsedPartyLine {
     std::size_t line = 0;  // from 1
     double party = 0;
     double game = 0;
+
+    friend bool operator==(const ParsedPartyLine&, const ParsedPartyLine&) = default;
 };
 
 // A turn line, "Turn# :12".
 struct ParsedTurnLine {
     std::size_t line = 0;
     double turn = 0;
+
+    friend bool operator==(const ParsedTurnLine&, const ParsedTurnLine&) = default;
 };
 
 struct ParsedKillItem {
     double count = 0;
     TextSpan monster;
+
+    friend bool operator==(const ParsedKillItem&, const ParsedKillItem&) = default;
 };
 
 // A kill line with the lines joined to it.
@@ -41,6 +49,8 @@ struct ParsedKillLine {
     bool arena = false;         // inside an arena fight: a number alone counts "PC Arena"
     bool tooManyJoins = false;  // the joining stopped at its limit, which is told
     double turn = 0;            // of the last turn line above it; 0 when there is none
+
+    friend bool operator==(const ParsedKillLine&, const ParsedKillLine&) = default;
 };
 
 // What one turn page says, read without regard to any store: its party, turn and kill lines in
@@ -56,6 +66,8 @@ struct ParsedPage {
     std::vector<ParsedKillLine> killLines;
     std::vector<ParsedKillItem> items;
     std::string text;  // the killers and monster types, one after another
+
+    friend bool operator==(const ParsedPage&, const ParsedPage&) = default;
 
     [[nodiscard]] bool readable() const { return error.empty(); }
     // Empties the page for the next one, keeping its memory unless an unusually large page
