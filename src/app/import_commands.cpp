@@ -3,6 +3,7 @@
 #include <array>
 
 #include "limit_notices.h"
+#include "parse_ahead.h"
 #include "turn_folder.h"
 
 namespace brennock {
@@ -22,12 +23,12 @@ FileDialogRequest TurnDialog(std::string title) {
     return {std::move(title), "HTML File (*.html)", "*.htm*", ""};
 }
 
-void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits,
-               const std::filesystem::path& page, ImportReport& report) {
+void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits, PageBooker& booker,
+               const std::filesystem::path& page, const ParsedPage& parsed, ImportReport& report) {
     const std::string start = desktop.TurnStartText();
     const std::string end = desktop.TurnEndText();
     limits.StartPage();
-    PageOutcome outcome = ImportTurn(store, limits, page, {start, end});
+    PageOutcome outcome = booker.Book(parsed, {start, end}).outcome;
     if (outcome.gameAdopted || outcome.partyAdopted) {
         desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
     }
@@ -99,11 +100,14 @@ ImportReport ImportPages(TallyStore& store, Desktop& desktop,
     LimitNotices limits(desktop);
     {
         const BusyStatus busy(desktop, waitText);
+        // Pages are parsed ahead on other threads and booked here, in the listing's order.
+        ParseAhead parsed(pages);
+        PageBooker booker(store, limits);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
                 desktop.ShowProgress(i, pages.size());
             }
-            ImportOne(store, desktop, limits, pages[i], report);
+            ImportOne(store, desktop, limits, booker, pages[i], parsed.Next(), report);
         }
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();

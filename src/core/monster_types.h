@@ -67,6 +67,9 @@ class MonsterTypes {
     [[nodiscard]] MonsterSlot LowestFreeSlot() const;
     // No slot above this one has held a name since the table was last emptied.
     [[nodiscard]] int HighWater() const { return highWater_; }
+    // Grows with every change of a name and every emptying, so that a caller that remembers
+    // answers can tell whether anything changed since.
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
     // Empties slots 1 and up; slot 0 keeps its name.
     void Clear();

@@ -1,61 +1,62 @@
 #include "kill_line_parser.h"
 
-#include "monster_types.h"
+#include "page_booking.h"
+#include "page_words.h"
 #include "text_rules.h"
 #include "windows1252.h"
 
 namespace brennock {
 namespace {
 
-constexpr std::string_view kAnd = " and ";
-constexpr std::string_view kComma = ", ";
+using page_words::kItemAnd;
+using page_words::kItemComma;
 
-struct KillItem {
-    double count = 0;
-    std::string_view typeText;
+struct CutItem {
+    KillLineItem item;
     bool last = false;
 };
 
 // Cuts the next item off the front of `rest`.
-KillItem CutItem(std::string_view& rest, std::string_view numberOnlyType) {
-    KillItem item;
-    if (!Contains(rest, kAnd) && !Contains(rest, kComma)) {
-        item.last = true;
+CutItem CutNextItem(std::string_view& rest, std::string_view numberOnlyType) {
+    CutItem cut;
+    KillLineItem& item = cut.item;
+    if (!Contains(rest, kItemAnd) && !Contains(rest, kItemComma)) {
+        cut.last = true;
         const auto space = rest.find(' ');
         if (space != std::string_view::npos) {
             item.count = LeadingNumber(Trim(rest.substr(0, space + 1)));
-            item.typeText = Trim(rest.substr(space));
+            item.monster = Trim(rest.substr(space));
         } else {
             item.count = LeadingNumber(Trim(rest));
-            item.typeText = numberOnlyType;
+            item.monster = numberOnlyType;
         }
-        return item;
+        return cut;
     }
 
     const auto space = rest.find(' ');  // there is one: both separators hold a space
     item.count = LeadingNumber(Trim(rest.substr(0, space + 1)));
     rest = rest.substr(space);  // keeps the space in front
-    if (const auto comma = rest.find(kComma); comma != std::string_view::npos) {
-        item.typeText = Trim(rest.substr(0, comma));
-        rest = rest.substr(comma + kComma.size());
-        return item;
+    if (const auto comma = rest.find(kItemComma); comma != std::string_view::npos) {
+        item.monster = Trim(rest.substr(0, comma));
+        rest = rest.substr(comma + kItemComma.size());
+        return cut;
     }
 
     // No ", " left: the item runs to the next " and ", or to the end of the line when there is
     // none. A digit inside it starts the next item, whose separator is missing ("2 X 1 Y").
-    const auto andAt = rest.find(kAnd);
+    const auto andAt = rest.find(kItemAnd);
     const std::string_view text = Trim(rest.substr(0, andAt));
     if (const auto digit = FirstDigitPosition(text); digit > 0) {
-        item.typeText = text.substr(0, digit - 1);
+        item.monster = text.substr(0, digit - 1);
         rest = rest.substr(digit);
     } else if (andAt != std::string_view::npos) {
-        item.typeText = text;
-        rest = rest.substr(andAt + kAnd.size());
+        item.monster = text;
+        rest = rest.substr(andAt + kItemAnd.size());
     } else {
-        item.typeText = text;
-        item.last = true;
+        item.monster = text;
+        cut.last = true;
     }
-    return item;
+    return cut;
 }
 
 }  // namespace
@@ -65,10 +66,9 @@ std::string KillCountTooLargeMessage(double count, std::string_view monster) {
            Windows1252ToUtf8(monster) + " do not fit in the tallies, so they were not counted?";
 }
 
-BookedItems BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_view line, bool arena,
-                         double turnNumber) {
-    const auto colon = line.find(':');
-    const auto killing = line.find("killing");
+std::string_view CutKillLine(std::string_view line, bool arena, std::vector<KillLineItem>& items) {
+    const auto colon = line.find(page_words::kKillerEnd);
+    const auto killing = line.find(page_words::kKilling);
     if (colon == std::string_view::npos || killing == std::string_view::npos) {
         return {};
     }
@@ -76,37 +76,31 @@ BookedItems BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_vi
     if (killer.empty()) {
         return {};  // an empty name would leave its kills in a free slot for the next character
     }
-    const CharacterSlot character = store.FindOrAddCharacter(killer, dialogs);
-
-    // Skip "killing" and the one character after it, normally a space.
-    const std::size_t itemsAt = killing + 8;
+    const std::size_t itemsAt = killing + page_words::kItemsAfterKilling;
     std::string_view rest = Trim(itemsAt < line.size() ? line.substr(itemsAt) : std::string_view{});
-    const std::string_view numberOnlyType = arena ? "PC Arena" : "PC";
-
-    BookedItems items;
-    for (int iteration = 1;; ++iteration) {
-        const KillItem item = CutItem(rest, numberOnlyType);
-        std::string_view type = Trim(item.typeText);
-        if (type.empty()) {
-            type = numberOnlyType;  // "2 and 3 X": the 2 is a count without a name
+    const std::string_view numberOnlyType =
+        arena ? page_words::kNumberOnlyArenaType : page_words::kNumberOnlyType;
+    for (int cut = 1; cut <= kMaxItemsPerKillLine; ++cut) {
+        CutItem next = CutNextItem(rest, numberOnlyType);
+        next.item.monster = Trim(next.item.monster);
+        if (next.item.monster.empty()) {
+            next.item.monster = numberOnlyType;  // "2 and 3 X": the 2 is a count without a name
         }
-        const MonsterSlot monster = FindOrAddMonster(store, type, dialogs);
-        if (store.AddKills(character, monster, item.count)) {
-            ++items.booked;
-        } else {
-            ++items.refused;
-            dialogs.NotifyLimit(Limit::KillCount, KillCountTooLargeMessage(item.count, type));
-        }
-        if (iteration >= kMaxItemsPerKillLine) {
-            dialogs.NotifyLimit(Limit::ItemsPerKillLine,
-                                std::string(kTooManyItemsMessage) + ShortestDecimal(turnNumber));
-            break;
-        }
-        if (item.last) {
+        items.push_back(next.item);
+        if (next.last) {
             break;
         }
     }
-    return items;
+    return killer;
+}
+
+BookedItems BookKillLine(TallyStore& store, UserDialogs& dialogs, std::string_view line, bool arena,
+                         double turnNumber) {
+    std::vector<KillLineItem> items;
+    const std::string_view killer = CutKillLine(line, arena, items);
+    BookedPage booked;
+    PageBooker(store, dialogs).BookKillItems(killer, items, turnNumber, 1, booked);
+    return {booked.outcome.killItems, booked.outcome.refusedItems};
 }
 
 }  // namespace brennock

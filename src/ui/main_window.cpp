@@ -625,6 +625,11 @@ void MainWindow::ShowProgress(std::size_t done, std::size_t total) {
         progress_->setVisible(false);
         return;
     }
+    // A repaint for every page would take longer than the page itself: once the bar shows, it
+    // is repainted at a steady pace.
+    if (progress_->isVisible() && !progressPace_.Due()) {
+        return;
+    }
     progress_->setRange(0, static_cast<int>(total));
     progress_->setValue(static_cast<int>(done));
     progress_->setFormat(QStringLiteral("%v of %m"));

@@ -13,6 +13,7 @@
 #include "import_commands.h"
 #include "import_report_window.h"
 #include "modal_dialogs.h"
+#include "progress_pace.h"
 #include "tally_store.h"
 #include "user_settings.h"
 
@@ -108,6 +109,7 @@ class MainWindow : public QMainWindow, public Desktop {
     QString programFolder_;
     std::array<bool, 2> SortAscending_{false, false};
     int busyDepth_ = 0;
+    ProgressPace progressPace_;  // how often the progress bar is repainted
     std::optional<ImportReport> lastImport_;
 
     QLineEdit* txtGame_ = nullptr;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "monster_types.h"
+#include "parse_ahead.h"
 #include "recording_dialogs.h"
+#include "temp_folder.h"
 #include "turn_reader.h"
 
 namespace {
@@ -127,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                          Long('y') + "\r\n"},
         LongLinePage{"a long killer",
                      "Turn# :1\r\nA: killing 1 Orc\r\n" + Long('k') + ": killing 1 Orc\r\n"}));
+
+TEST(ImportMemory, ABatchHoldsOnlyAWindowOfParsedPages) {
+    std::string page;
+    for (int i = 0; i < 5000; ++i) {
+        page += "Brand: killing 1 Orc\r\n";
+    }
+    testing::TempFolder folder;
+    std::vector<std::filesystem::path> listed(120, folder.Write("page.htm", page));
+    // One page read and parsed, with the buffer it is read into.
+    const std::size_t onePage = PeakExtraBytes([&] { (void)ReadAndParsePage(listed[0]); });
+    constexpr unsigned kThreads = 4;
+    const std::size_t held = PeakExtraBytes([&] {
+        ParseAhead parsed(listed, kThreads);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(parsed.Next().killLines.size(), 5000u);
+        }
+    });
+    // Every place of the window and every thread's buffer, far from all the pages at once.
+    EXPECT_LE(held, (2 * kThreads + kThreads + 1) * onePage + kFixedBytes);
+}
 
 }  // namespace
 }  // namespace brennock

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "kill_line_parser.h"
+#include "monster_memo.h"
+#include "parsed_page.h"
+#include "slots.h"
+#include "tally_store.h"
+#include "user_dialogs.h"
+
+namespace brennock {
+
+inline constexpr std::string_view kTooManyKillLinesMessage =
+    "Error with too many kill lines on turn # ";
+
+enum class PageStatus {
+    Counted,               // the page's kills are booked
+    OtherGame,             // its party line names another game
+    OtherParty,            // its party line names another party
+    OutsideTurnRange,      // its turn is outside the typed range
+    ImportedBefore,        // its fingerprint is in the store
+    FingerprintStoreFull,  // all 9,999 fingerprint slots are taken
+    PartyLineOutOfRange,   // a number to adopt from its party line does not fit in 16 bits
+    Unreadable,            // the file could not be read; see `error`
+};
+
+struct PageOutcome {
+    PageStatus status = PageStatus::Counted;
+    std::string error;           // why the page could not be read
+    std::optional<double> turn;  // the number on the page's first turn line
+    int killItems = 0;           // kill items booked from this page
+    int refusedItems = 0;        // kill items left out: their kills do not fit in the tallies
+    bool gameAdopted = false;    // GameNumber was 0 and was taken from this page
+    bool partyAdopted = false;
+};
+
+// The turn range as the user typed it into the two boxes; empty or 0 means no bound.
+struct TurnRangeTexts {
+    std::string_view start;
+    std::string_view end;
+};
+
+// One kill item that went into the tallies.
+struct BookedItem {
+    std::size_t line = 0;  // the page line its kill line starts on, from 1
+    CharacterSlot character;
+    MonsterSlot monster;
+    std::int64_t kills = 0;  // what the tallies gained: the count, rounded halves to even
+
+    friend bool operator==(const BookedItem&, const BookedItem&) = default;
+};
+
+// What booking one page did: its outcome, and every item booked, in booking order.
+struct BookedPage {
+    PageOutcome outcome;
+    std::vector<BookedItem> items;
+};
+
+// Books parsed pages into the store, one after another, in the order they are given: checks
+// each page's game and party against the store (adopting them while they are 0), its turn
+// against the range and its fingerprint against the pages counted before, and books its kill
+// lines. A refused page books nothing. DataDirty becomes 1 whatever happens. The messages of the
+// page's limits go to `dialogs` at the point of the page where they are met.
+//
+// A booker serves one run of pages during which nothing else changes the store's characters.
+class PageBooker {
+  public:
+    PageBooker(TallyStore& store, UserDialogs& dialogs) : store_(store), dialogs_(dialogs) {}
+
+    BookedPage Book(const ParsedPage& page, TurnRangeTexts range);
+
+    // Books the items of one kill line for `killer`; an empty killer books nothing. Counts them
+    // in `into`'s outcome and lists the booked ones there, under `line`.
+    void BookKillItems(std::string_view killer, std::span<const KillLineItem> items,
+                       double turnNumber, std::size_t line, BookedPage& into);
+
+    // Whether the store may hold the fingerprint of a page of this size. Sizes it does not hold
+    // certainly are not there, which spares the search through the fingerprints.
+    [[nodiscard]] bool MayHoldPageSize(std::int32_t size);
+    // A fingerprint of this size was stored in `slot`.
+    void NotePageSize(std::int32_t size, TurnSlot slot);
+
+  private:
+    CharacterSlot FindOrAddCharacter(std::string_view killer);
+
+    TallyStore& store_;
+    UserDialogs& dialogs_;
+    // The slots of characters found lately, by the hash of their names: a character keeps its
+    // slot while nothing but this booker adds characters, and the slot's name tells whether it
+    // is the one asked for.
+    std::array<CharacterSlot, 1024> characters_{};
+    MonsterMemo monsters_;
+    // The sizes of the fingerprints stored in slots up to `sizesHighWater_`, -1 before they are
+    // first gathered.
+    std::unordered_set<std::int32_t> pageSizes_;
+    int sizesHighWater_ = -1;
+    // Kept from page to page.
+    std::vector<const ParsedKillLine*> heldLines_;
+    std::vector<KillLineItem> lineItems_;
+};
+
+// Books one parsed page into the store.
+BookedPage BookParsedPage(TallyStore& store, UserDialogs& dialogs, const ParsedPage& page,
+                          TurnRangeTexts range);
+
+}  // namespace brennock

@@ -1,0 +1,246 @@
+#include "parsed_page.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+
+#include "file_io.h"
+#include "kill_line_parser.h"
+#include "page_lines.h"
+#include "page_words.h"
+#include "text_rules.h"
+#include "turn_fingerprint.h"
+#include "windows1252.h"
+
+namespace brennock {
+namespace {
+
+constexpr int kMaxJoinIterations = 26;
+constexpr std::size_t kKeptBufferBytes = std::size_t{8} << 20;
+// A page's length is kept as a signed 32-bit turn size.
+constexpr std::size_t kMaxPageBytes = std::numeric_limits<std::int32_t>::max();
+
+bool ContainsPhraseStartingWith(std::string_view line, std::string_view start,
+                                std::span<const std::string_view> phrases) {
+    for (auto at = line.find(start); at != std::string_view::npos; at = line.find(start, at + 1)) {
+        const std::string_view tail = line.substr(at);
+        for (const std::string_view phrase : phrases) {
+            if (tail.starts_with(phrase)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ContainsApproachPhrase(std::string_view line) {
+    // Look only where the phrases can begin.
+    return ContainsPhraseStartingWith(line, page_words::kApproachAs,
+                                      page_words::kApproachPhrases) ||
+           ContainsPhraseStartingWith(line, page_words::kApproachWhen,
+                                      page_words::kApproachPhrases);
+}
+
+bool ContainsStopPhrase(std::string_view line) {
+    for (const std::string_view phrase : page_words::kStopPhrases) {
+        if (Contains(line, phrase)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Thirty-two bytes at a time: most pages are plain ASCII.
+bool HasHighBytes(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) {
+            return true;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Page text is 8-bit Windows-1252: a UTF-8 page with characters beyond ASCII is converted, any
+// other page is taken byte for byte.
+bool NeedsTranscoding(std::string_view fileBytes) {
+    return HasHighBytes(fileBytes) && IsValidUtf8(fileBytes);
+}
+
+std::string_view Mid(std::string_view text, page_words::Columns columns) {
+    return columns.first - 1 < text.size() ? text.substr(columns.first - 1, columns.count)
+                                           : std::string_view{};
+}
+
+class PageParser {
+  public:
+    explicit PageParser(ParsedPage& page) : page_(page) {}
+
+    void Parse(std::string_view text) {
+        using namespace page_words;
+        PageLines lines(text);
+        while (const auto line = lines.Next()) {
+            if (line->hasCrowd) {
+                arena_ = true;
+            }
+            if (arena_ && ContainsApproachPhrase(line->text)) {
+                arena_ = false;
+            }
+            const std::string_view trimmed = Trim(line->text);
+            if (trimmed.starts_with(kPartyLineStart)) {
+                page_.partyLines.push_back({line->number,
+                                            LeadingNumber(Mid(trimmed, kPartyNumberColumns)),
+                                            LeadingNumber(Mid(trimmed, kGameNumberColumns))});
+            }
+            if (trimmed.starts_with(kTurnLineStart)) {
+                turn_ = LeadingNumber(Mid(trimmed, kTurnNumberColumns));
+                page_.turnLines.push_back({line->number, turn_});
+            }
+            if (line->hasColon && Contains(line->text, kKilling)) {
+                AddKillLine(*line, lines);
+            }
+        }
+    }
+
+  private:
+    void AddKillLine(const PageLine& line, PageLines& lines) {
+        ParsedKillLine kill;
+        kill.line = line.number;
+        kill.arena = arena_;
+        kill.turn = turn_;
+        const std::string_view joined = JoinContinuationLines(line.text, lines, kill.tooManyJoins);
+        cut_.clear();
+        kill.killer = Keep(CutKillLine(joined, arena_, cut_));
+        kill.firstItem = page_.items.size();
+        kill.itemCount = cut_.size();
+        for (const KillLineItem& item : cut_) {
+            page_.items.push_back({item.count, Keep(item.monster)});
+        }
+        page_.killLines.push_back(kill);
+    }
+
+    // Joins the lines that continue a kill line: not blank, no stop phrase, no ":" or "killing".
+    std::string_view JoinContinuationLines(std::string_view line, PageLines& lines, bool& tooMany) {
+        bool joinedAny = false;
+        for (int iteration = 1;; ++iteration) {
+            const auto& next = lines.Peek();
+            if (!next) {
+                break;  // the page ends: book what was joined
+            }
+            const std::string_view candidate = next->text;
+            const std::string_view trimmed = Trim(candidate);
+            const bool continues = !trimmed.empty() && !next->hasColon &&
+                                   !Contains(candidate, page_words::kKilling) &&
+                                   !ContainsStopPhrase(trimmed);
+            if (continues) {
+                lines.Skip();
+                if (!joinedAny) {
+                    joined_.assign(line);
+                    joinedAny = true;
+                }
+                if (joined_.back() != ' ' && candidate.front() != ' ') {
+                    joined_ += ' ';
+                }
+                joined_.append(candidate);
+            }
+            if (iteration >= kMaxJoinIterations) {
+                tooMany = true;
+                break;
+            }
+            if (!continues) {
+                break;
+            }
+        }
+        return joinedAny ? std::string_view(joined_) : line;
+    }
+
+    TextSpan Keep(std::string_view text) {
+        const TextSpan span{page_.text.size(), text.size()};
+        page_.text.append(text);
+        return span;
+    }
+
+    ParsedPage& page_;
+    bool arena_ = false;
+    double turn_ = 0;
+    std::string joined_;
+    std::vector<KillLineItem> cut_;
+};
+
+}  // namespace
+
+void ParsedPage::Clear() {
+    error.clear();
+    fileSize = 0;
+    digest.clear();
+    partyLines.clear();
+    turnLines.clear();
+    killLines.clear();
+    items.clear();
+    text.clear();
+    if (text.capacity() > kKeptBufferBytes) {
+        std::string().swap(text);
+    }
+    if (items.capacity() * sizeof(ParsedKillItem) > kKeptBufferBytes) {
+        std::vector<ParsedKillItem>().swap(items);
+    }
+    if (killLines.capacity() * sizeof(ParsedKillLine) > kKeptBufferBytes) {
+        std::vector<ParsedKillLine>().swap(killLines);
+    }
+}
+
+void ParsePage(std::string_view fileBytes, ParsedPage& page) {
+    page.Clear();
+    page.fileSize = fileBytes.size();
+    if (fileBytes.size() > kMaxPageBytes) {
+        page.error = "the page is larger than 2 GB";
+        return;
+    }
+    {
+        std::string converted;
+        if (NeedsTranscoding(fileBytes)) {
+            converted = Utf8ToWindows1252(fileBytes);
+        }
+        PageParser(page).Parse(converted.empty() ? fileBytes : std::string_view(converted));
+    }
+    if (!page.turnLines.empty() || !page.killLines.empty()) {
+        page.digest = PageDigest(fileBytes);
+    }
+}
+
+ParsedPage ParsePage(std::string_view fileBytes) {
+    ParsedPage page;
+    ParsePage(fileBytes, page);
+    return page;
+}
+
+void ReadAndParsePage(const std::filesystem::path& path, ParsedPage& page) {
+    // Pages come one after another: one buffer serves them all.
+    thread_local std::string bytes;
+    if (FileResult read = ReadWholeFile(path, bytes, kMaxPageBytes); !read.ok()) {
+        page.Clear();
+        page.error = std::move(read.reason);
+        return;
+    }
+    ParsePage(bytes, page);
+    if (bytes.capacity() > kKeptBufferBytes) {
+        std::string().swap(bytes);  // an unusually large page does not stay in memory
+    }
+}
+
+ParsedPage ReadAndParsePage(const std::filesystem::path& path) {
+    ParsedPage page;
+    ReadAndParsePage(path, page);
+    return page;
+}
+
+}  // namespace brennock
