@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a folder of made-up turn pages for the import benchmark.
 //   make_corpus FOLDER PAGES realistic|stress [SEED]
 // realistic: pages of 20 to 60 KB of prose with a few dozen kill lines among a few dozen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lookups per second of the monster-type index against the plain scan over every slot, with
 // 10, 1,000 and 9,999 stored types. Half of the lookups name a stored type, half its plural.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A data file of arbitrary bytes. A complete read writes back to a file that reads back equal.
 #include <cstdint>
 #include <memory>

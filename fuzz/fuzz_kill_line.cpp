@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BookKillLine on arbitrary lines, with or without the arena.
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LeadingNumber and the number helpers on arbitrary text.
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sequence of monster names and table changes: the index and the plain scan agree on every call.
 #include <algorithm>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A turn page of arbitrary bytes, imported with arbitrary game, party and turn range texts.
 #include <cstdint>
 #include <memory>

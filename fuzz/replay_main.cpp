@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once on every file of the folders (or the files) given, without fuzzing:
 // how a build without libFuzzer replays the kept inputs. Any fault aborts the run.
 #include <algorithm>

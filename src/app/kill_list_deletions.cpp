@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kill_list_deletions.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "limit_notices.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kill_table_csv.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monster_name_index.h"
 
 #include <algorithm>

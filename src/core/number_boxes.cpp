@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "number_boxes.h"
 
 #include "text_rules.h"

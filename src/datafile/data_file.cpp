@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data_file.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kill_line_parser.h"
 
 #include "page_booking.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parsed_page.h"
 
 #include <cstdint>

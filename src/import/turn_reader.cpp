@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "turn_reader.h"
 
 namespace brennock {

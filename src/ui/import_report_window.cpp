@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "import_report_window.h"
 
 #include <QHeaderView>

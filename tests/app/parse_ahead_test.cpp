@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse_ahead.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console_desktop.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tally_command.h"
 
 #include <gtest/gtest.h>

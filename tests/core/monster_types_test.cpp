@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monster_types.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading data files keeps the stores' high-water marks, so that blanking after a load still
 // empties every slot.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults from outside: disks that fail, files that are cut or damaged, pages that vanish or are
 // huge, and tables that fill up. In every case nothing already tallied may be lost.
 #include <gtest/gtest.h>

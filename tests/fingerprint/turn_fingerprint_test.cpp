@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "turn_fingerprint.h"
 
 #include <gtest/gtest.h>

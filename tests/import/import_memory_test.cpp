@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much memory an import takes beyond the page itself. This program counts every allocation
 // through operator new, so it runs on its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers that the import shows the player are written in full and read back as themselves.
 #include <gtest/gtest.h>
 

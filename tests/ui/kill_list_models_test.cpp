@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kill_list_models.h"
 
 #include <gtest/gtest.h>

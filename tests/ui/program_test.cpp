@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the built desktop program, as a player would, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 

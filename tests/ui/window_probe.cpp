@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded into the built program with LD_PRELOAD. Once the program's event loop runs, it writes
 // to standard output what the program's windows carry, then ends the program. The program itself
 // knows nothing of it, so what is seen is what a player gets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window does for the keyboard and screen readers, and what it keeps between runs.
 #include <gtest/gtest.h>
 
