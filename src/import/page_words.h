@@ -80,6 +80,6 @@ constexpr bool EveryApproachPhraseBeginsWithAsOrWhen() {
     return true;
 }
 static_assert(EveryApproachPhraseBeginsWithAsOrWhen(),
-              "approach phrases are looked for where \"As \" or \"When \" stands");
+              R"(approach phrases are looked for where "As " or "When " stands)");
 
 }  // namespace brennock::page_words

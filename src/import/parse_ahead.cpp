@@ -53,7 +53,7 @@ ParseAhead::ParseAhead(std::span<const std::filesystem::path> pages, unsigned th
         return;
     }
     window_ = kPagesPerThread * count;
-    slots_ = std::make_unique<Slot[]>(window_);
+    slots_ = std::make_unique<Slot[]>(window_);  // NOLINT(*-avoid-c-arrays): atomics do not move
     threads_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         threads_.emplace_back([this] { Work(); });

@@ -70,7 +70,8 @@ class ParseAhead {
 
     std::span<const std::filesystem::path> pages_;
     std::size_t window_ = 0;
-    std::unique_ptr<Slot[]> slots_;
+    // A slot holds atomics, which do not move, so no vector can hold them.
+    std::unique_ptr<Slot[]> slots_;         // NOLINT(*-avoid-c-arrays)
     std::atomic<std::size_t> claimed_{0};   // the next page a thread starts on
     std::atomic<std::size_t> released_{0};  // pages handed over and done with
     std::atomic<bool> stopping_{false};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "parsed_page.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -57,8 +58,8 @@ bool HasHighBytes(std::string_view bytes) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (; i + 32 <= bytes.size(); i += 32) {
-        std::uint64_t words[4];
-        std::memcpy(words, bytes.data() + i, sizeof words);
+        std::array<std::uint64_t, 4> words{};
+        std::memcpy(words.data(), bytes.data() + i, sizeof words);
         if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) {
             return true;
         }

@@ -14,7 +14,7 @@ inline std::uint64_t ShortTextHash(std::string_view text) {
     std::uint64_t hash = text.size() * kMultiplier;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
+        std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, 8);
         hash = (hash ^ word) * kMultiplier;
         hash ^= hash >> 29;
