@@ -251,6 +251,9 @@ CharacterSlot PageBooker::FindOrAddCharacter(std::string_view killer) {
 }
 
 bool PageBooker::MayHoldPageSize(std::int32_t size) {
+    if (++sizesAsked_ == 1) {
+        return true;  // for a single page, gathering the sizes costs more than the search
+    }
     if (store_.TurnHighWater() != sizesHighWater_) {
         pageSizes_.clear();
         for (int i = 1; i <= store_.TurnHighWater(); ++i) {

@@ -104,6 +104,7 @@ class PageBooker {
     // first gathered.
     std::unordered_set<std::int32_t> pageSizes_;
     int sizesHighWater_ = -1;
+    int sizesAsked_ = 0;
     // Kept from page to page.
     std::vector<const ParsedKillLine*> heldLines_;
     std::vector<KillLineItem> lineItems_;

@@ -9,8 +9,9 @@
 namespace brennock {
 namespace {
 
-// Beyond this many, threads mostly wait for the booking, which takes the pages one by one.
-constexpr unsigned kMaxThreads = 16;
+// Beyond this many, threads mostly wait for the booking, which takes the pages one by one: eight
+// parse a page in about the time it takes to book one.
+constexpr unsigned kMaxThreads = 8;
 // Parsed pages held per thread: enough that no thread waits while the booking catches up.
 constexpr std::size_t kPagesPerThread = 2;
 

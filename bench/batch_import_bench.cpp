@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Imports turn pages and folders through the batch import command that the window and the
+// command-line tool share, as a drop on the window does, on a desktop that prints its messages
+// to standard error. For timing the command against the files it reads; with --time, runs it RUNS
+// times on fresh tallies and prints the median time of the command alone, in seconds.
+//   batch_import_bench [--save FILE] [--report] [--time RUNS] PATH...
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data_file.h"
+#include "desktop.h"
+#include "import_commands.h"
+#include "kill_report.h"
+#include "tally_store.h"
+
+namespace {
+
+class ConsoleDesktop : public brennock::Desktop {
+  public:
+    void ShowMessage(std::string_view text, std::string_view) override {
+        std::cerr << text << '\n';
+    }
+    bool AskYesNo(std::string_view text, std::string_view, brennock::MessageIcon, bool) override {
+        std::cerr << text << " (answered No)\n";
+        return false;
+    }
+    std::optional<std::filesystem::path> ChooseFileToOpen(
+        const brennock::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> ChooseFileToSave(
+        const brennock::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    void SetStatus(std::string_view) override {}
+    void SetBusy(bool) override {}
+    void ShowGameAndParty(std::int16_t, std::int16_t) override {}
+    std::string TurnStartText() override { return {}; }
+    std::string TurnEndText() override { return {}; }
+    void RefreshLists() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::filesystem::path> paths;
+    std::string save;
+    bool report = false;
+    int timedRuns = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--save" && i + 1 < argc) {
+            save = argv[++i];
+        } else if (arg == "--time" && i + 1 < argc) {
+            timedRuns = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--report") {
+            report = true;
+        } else {
+            paths.emplace_back(arg);
+        }
+    }
+    if (paths.empty()) {
+        std::cerr << "usage: batch_import_bench [--save FILE] [--report] [--time RUNS] PATH...\n";
+        return 2;
+    }
+    if (timedRuns > 0) {
+        std::vector<double> seconds;
+        for (int run = 0; run < timedRuns; ++run) {
+            auto store = std::make_unique<brennock::TallyStore>();
+            ConsoleDesktop desktop;
+            const auto start = std::chrono::steady_clock::now();
+            (void)brennock::ImportPathsCommand(*store, desktop, paths);
+            const auto end = std::chrono::steady_clock::now();
+            seconds.push_back(std::chrono::duration<double>(end - start).count());
+        }
+        std::sort(seconds.begin(), seconds.end());
+        std::cout << seconds[seconds.size() / 2] << '\n';
+        return 0;
+    }
+    auto store = std::make_unique<brennock::TallyStore>();
+    ConsoleDesktop desktop;
+    const brennock::ImportReport imported = brennock::ImportPathsCommand(*store, desktop, paths);
+    std::cerr << brennock::ImportSummary(imported) << '\n';
+    if (!save.empty()) {
+        if (const auto written = brennock::WriteDataFile(*store, save); !written.ok()) {
+            std::cerr << "cannot save " << save << ": " << written.reason << '\n';
+            return 1;
+        }
+    }
+    if (report) {
+        std::cout << brennock::KillReport(*store);
+    }
+    return 0;
+}
