@@ -152,6 +152,11 @@ std::optional<FoldingMatch> MatchFirstWords(const SplitName& n, const SplitName&
 // No rule pairs names whose lengths differ by more than two: a name longer than every stored
 // name by more makes no lookups at all.
 std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_view m) {
+    // The quick answer for most pairs; the rules below never pair such names.
+    constexpr std::size_t kWidestChange = 2;
+    if (n.size() > m.size() + kWidestChange || m.size() > n.size() + kWidestChange) {
+        return std::nullopt;
+    }
     const auto unchanged = [&](FoldingTest test) { return FoldingMatch{test, std::string(m)}; };
     if (n == m) {
         return unchanged(FoldingTest::Exact);
