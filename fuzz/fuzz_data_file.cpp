@@ -7,6 +7,11 @@
 #include "data_file.h"
 #include "invariants.h"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    brennock::fuzzing::PutDefaultFlags(argc, argv, {"-detect_leaks=0", "-max_len=1024"});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto store = std::make_unique<brennock::TallyStore>();
     static auto copy = std::make_unique<brennock::TallyStore>();

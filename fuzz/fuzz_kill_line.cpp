@@ -3,23 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "invariants.h"
 #include "kill_line_parser.h"
 
-// The store lives on from line to line and keeps the names it is given, so nearly every run would
-// look like a leak to libFuzzer's check after each input, which repeats the run and scans the
-// whole heap. That check is turned off ahead of the command line's own flags; leaks are still
-// looked for when the program ends.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static char noLeakCheck[] = "-detect_leaks=0";
-    static std::vector<char*> args;
-    args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), noLeakCheck);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size() - 1);
-    *argv = args.data();
+    brennock::fuzzing::PutDefaultFlags(argc, argv, {"-detect_leaks=0", "-max_len=128"});
     return 0;
 }
 

@@ -41,6 +41,11 @@ class PlainMonsterNames {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    brennock::fuzzing::PutDefaultFlags(argc, argv, {"-detect_leaks=0", "-max_len=64"});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto indexed = std::make_unique<brennock::TallyStore>();
     static auto scanned = std::make_unique<PlainMonsterNames>();
@@ -53,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto op = static_cast<unsigned char>(input[0]);
         input.remove_prefix(1);
         const auto end = input.find('\n');
-        const std::string name(input.substr(0, end));
+        const std::string_view name = input.substr(0, end);
         input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
         const brennock::MonsterSlot slot(1 + op % 64);
         switch (op >> 6) {
             case 0:  // a data file puts a name, or frees a slot
-                indexed->SetMonsterName(slot, name);
-                scanned->SetMonsterName(slot, name);
+                indexed->SetMonsterName(slot, std::string(name));
+                scanned->SetMonsterName(slot, std::string(name));
                 break;
             case 1:
                 indexed->SetMonsterName(slot, "");

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "invariants.h"
-#include "turn_reader.h"
+#include "page_booking.h"
+#include "parsed_page.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ std::string_view Take(std::string_view& input) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    brennock::fuzzing::PutDefaultFlags(argc, argv, {"-detect_leaks=0", "-max_len=384"});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto store = std::make_unique<brennock::TallyStore>();
     brennock::fuzzing::SilentDialogs dialogs;
@@ -35,10 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The game and party as if typed into their boxes.
     store->SetGameNumber(static_cast<std::int16_t>(game.size() > 1 ? game[0] : 0));
     store->SetPartyNumber(static_cast<std::int16_t>(party.size() > 1 ? party[0] : 0));
-    brennock::ImportTurnBytes(*store, dialogs, input, {start, end});
+    // Parsing touches no store, so one parse serves both bookings; the page keeps its buffers
+    // from run to run, as in a batch.
+    static brennock::ParsedPage page;
+    brennock::ParsePage(input, page);
+    brennock::BookParsedPage(*store, dialogs, page, {start, end});
     brennock::fuzzing::CheckInvariants(*store);
     // The same page again books nothing more once it was counted.
-    const auto again = brennock::ImportTurnBytes(*store, dialogs, input, {start, end});
+    const auto again = brennock::BookParsedPage(*store, dialogs, page, {start, end}).outcome;
     if (again.status == brennock::PageStatus::Counted && again.killItems > 0) {
         brennock::fuzzing::Fail("a page was counted twice", 0);
     }

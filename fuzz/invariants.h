@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tally_store.h"
 #include "user_dialogs.h"
@@ -28,6 +30,29 @@ class SilentDialogs : public UserDialogs {
     void ShowMessage(std::string_view, std::string_view) override {}
     bool AskYesNo(std::string_view, std::string_view, MessageIcon, bool) override { return false; }
 };
+
+// Flags a target chooses for itself, put ahead of the command line's own so that those still
+// win. Targets call this from LLVMFuzzerInitialize.
+//
+// -detect_leaks=0: a store that lives on from run to run keeps the names it is given, so a run
+// often allocates more than it frees, which libFuzzer takes for a leak: it repeats the run and
+// scans the whole heap. Leaks are still looked for when the program ends.
+//
+// -max_len=N: the longest input worth a run. A fault between a few names or items needs a few
+// dozen bytes; longer inputs cost more per run and find nothing the short ones miss.
+inline void PutDefaultFlags(int* argc, char*** argv, std::initializer_list<const char*> flags) {
+    static std::vector<std::string> texts;
+    static std::vector<char*> args;
+    texts.assign(flags.begin(), flags.end());
+    args.assign(*argv, *argv + *argc);
+    auto at = args.begin() + (args.empty() ? 0 : 1);
+    for (std::string& text : texts) {
+        at = args.insert(at, text.data()) + 1;
+    }
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size() - 1);
+    *argv = args.data();
+}
 
 [[noreturn]] inline void Fail(const char* what, int slot) {
     std::fprintf(stderr, "invariant broken: %s (slot %d)\n", what, slot);
