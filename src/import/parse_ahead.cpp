@@ -55,6 +55,9 @@ ParseAhead::ParseAhead(std::span<const std::filesystem::path> pages, unsigned th
     }
     window_ = kPagesPerThread * count;
     slots_ = std::make_unique<Slot[]>(window_);  // NOLINT(*-avoid-c-arrays): atomics do not move
+    for (std::size_t i = 0; i < window_; ++i) {
+        slots_[i].openFor.store(static_cast<std::uint32_t>(i));
+    }
     threads_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         threads_.emplace_back([this] { Work(); });
@@ -63,8 +66,11 @@ ParseAhead::ParseAhead(std::span<const std::filesystem::path> pages, unsigned th
 
 ParseAhead::~ParseAhead() {
     stopping_ = true;
-    ++released_;  // wakes the threads that wait for room
-    released_.notify_all();
+    // Wakes the threads that wait for room.
+    for (std::size_t i = 0; i < window_; ++i) {
+        slots_[i].openFor.fetch_add(1);
+        slots_[i].openFor.notify_all();
+    }
 }
 
 void ParseAhead::Work() {
@@ -74,17 +80,17 @@ void ParseAhead::Work() {
             return;
         }
         // Room: the page a window before this one has been handed over and is done with.
-        for (std::size_t released = released_.load(); index >= released + window_;
-             released = released_.load()) {
+        Slot& slot = slots_[index % window_];
+        const auto wanted = static_cast<std::uint32_t>(index);
+        for (std::uint32_t open = slot.openFor.load(); open != wanted; open = slot.openFor.load()) {
             if (stopping_) {
                 return;
             }
-            released_.wait(released);
+            slot.openFor.wait(open);
         }
         if (stopping_) {
             return;
         }
-        Slot& slot = slots_[index % window_];
         try {
             slot.error = nullptr;
             slot.stamp = StampOf(pages_[index]);
@@ -92,7 +98,7 @@ void ParseAhead::Work() {
         } catch (...) {
             slot.error = std::current_exception();
         }
-        slot.ready.store(true);
+        slot.ready.store(1);
         slot.ready.notify_one();
     }
 }
@@ -105,14 +111,15 @@ const ParsedPage& ParseAhead::Next() {
         return inline_;
     }
     if (taken_ > 0) {
-        // The page handed over last is done with: its slot takes a page further on.
-        slots_[(taken_ - 1) % window_].ready.store(false);
-        released_.store(taken_);
-        released_.notify_all();
+        // The page handed over last is done with: its slot takes the page a window further on.
+        Slot& done = slots_[(taken_ - 1) % window_];
+        done.ready.store(0);
+        done.openFor.store(static_cast<std::uint32_t>(taken_ - 1 + window_));
+        done.openFor.notify_all();
     }
     Slot& slot = slots_[taken_ % window_];
     ++taken_;
-    slot.ready.wait(false);
+    slot.ready.wait(0);
     if (StampOf(path) != slot.stamp) {
         slot.error = nullptr;
         ReadAndParsePage(path, slot.page);  // the file changed after it was read

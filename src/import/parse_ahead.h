@@ -58,10 +58,13 @@ class ParseAhead {
     static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 
     // The place of one page of the window: filled by a thread, then handed over; page i goes in
-    // slot i % window. Its memory serves page after page.
+    // slot i % window. Its memory serves page after page. Each slot is waited on by itself, so
+    // that handing a page over wakes only the thread that waits for its slot; the atomics are
+    // 32 bits wide, the size the kernel waits on directly.
     struct Slot {
-        std::atomic<bool> ready{false};
-        std::optional<FileStamp> stamp;  // taken before the page was read
+        std::atomic<std::uint32_t> ready{0};    // 1 once the page is parsed
+        std::atomic<std::uint32_t> openFor{0};  // the page the slot takes next, modulo 2^32
+        std::optional<FileStamp> stamp;         // taken before the page was read
         ParsedPage page;
         std::exception_ptr error;
     };
@@ -71,9 +74,8 @@ class ParseAhead {
     std::span<const std::filesystem::path> pages_;
     std::size_t window_ = 0;
     // A slot holds atomics, which do not move, so no vector can hold them.
-    std::unique_ptr<Slot[]> slots_;         // NOLINT(*-avoid-c-arrays)
-    std::atomic<std::size_t> claimed_{0};   // the next page a thread starts on
-    std::atomic<std::size_t> released_{0};  // pages handed over and done with
+    std::unique_ptr<Slot[]> slots_;        // NOLINT(*-avoid-c-arrays)
+    std::atomic<std::size_t> claimed_{0};  // the next page a thread starts on
     std::atomic<bool> stopping_{false};
     std::size_t taken_ = 0;  // pages handed over
     ParsedPage inline_;      // the page parsed when asked for, without threads
