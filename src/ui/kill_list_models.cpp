@@ -64,7 +64,8 @@ CharacterListModel::CharacterListModel(const TallyStore& store, QObject* parent)
 void CharacterListModel::Refill() {
     beginResetModel();
     rows_.clear();
-    for (int c = 1; c <= kCharacterSlots; ++c) {
+    // Nothing stands above the high-water marks.
+    for (int c = 1; c <= store().CharacterHighWater(); ++c) {
         if (!store().CharacterName(CharacterSlot(c)).empty()) {
             rows_.emplace_back(c);
         }
@@ -98,7 +99,7 @@ void MonsterListModel::Refill(CharacterSlot character) {
     rows_.clear();
     if (!character_.isNone()) {
         const auto kills = store().KillRow(character_);
-        for (int m = 1; m <= kMonsterSlots; ++m) {
+        for (int m = 1; m <= store().MonsterHighWater(); ++m) {
             if (kills[static_cast<std::size_t>(m)] > 0 &&
                 !store().MonsterName(MonsterSlot(m)).empty()) {
                 rows_.emplace_back(m);
