@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -29,6 +30,19 @@ TallyStore::TallyStore()
 TallyStore::~TallyStore() = default;
 
 CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs& dialogs) {
+    CharacterSlot& found =
+        foundCharacters_[std::hash<std::string_view>{}(name) % foundCharacters_.size()];
+    if (!found.isNone() && !name.empty() && characterName_[Index(found)] == name) {
+        return found;
+    }
+    const CharacterSlot slot = FindOrAddCharacterByScan(name, dialogs);
+    if (!slot.isNone() && !name.empty()) {
+        found = slot;
+    }
+    return slot;
+}
+
+CharacterSlot TallyStore::FindOrAddCharacterByScan(std::string_view name, UserDialogs& dialogs) {
     int firstFree = 0;
     // Names stand only up to the high-water mark; the slot after it is free.
     const int last = std::min(characterHighWater_ + 1, kCharacterSlots);
@@ -42,7 +56,7 @@ CharacterSlot TallyStore::FindOrAddCharacter(std::string_view name, UserDialogs&
         }
     }
     if (firstFree != 0) {
-        SetCharacterName(CharacterSlot(firstFree), std::string(name));
+        PutCharacterName(CharacterSlot(firstFree), std::string(name));
         return CharacterSlot(firstFree);
     }
     dialogs.NotifyLimit(Limit::Characters, kCharacterLimitMessage);
@@ -81,6 +95,33 @@ void TallyStore::DeleteCharacter(CharacterSlot c) {
                 static_cast<std::size_t>(columns) * sizeof(std::int32_t));
 }
 
+void TallyStore::SetTurn(TurnSlot t, std::int32_t size, std::string hash) {
+    const auto taken = [](std::int32_t bytes, const std::string& digest) {
+        return bytes != 0 || !digest.empty();
+    };
+    std::int32_t& storedSize = turnFileSize_[Index(t)];
+    std::string& storedHash = turnHash_[Index(t)];
+    if (!t.isNone() && taken(storedSize, storedHash)) {
+        if (const auto uses = turnSizeUses_.find(storedSize); --uses->second == 0) {
+            turnSizeUses_.erase(uses);
+        }
+    }
+    storedSize = size;
+    storedHash = std::move(hash);
+    if (t.isNone()) {
+        return;
+    }
+    if (taken(storedSize, storedHash)) {
+        ++turnSizeUses_[storedSize];
+        turnHighWater_ = std::max(turnHighWater_, t.value());
+        if (t.value() == turnFreeHint_) {
+            ++turnFreeHint_;
+        }
+    } else {
+        turnFreeHint_ = std::min(turnFreeHint_, t.value());
+    }
+}
+
 void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {
     std::int32_t& kills = killCount_[KillIndex(c, m)];
     // The total is the sum of the counts, so the difference fits; computed wide all the same.
@@ -104,6 +145,8 @@ void TallyStore::BlankAllData() {
         turnFileSize_[i] = 0;
         turnHash_[i].clear();
     }
+    turnSizeUses_.clear();
+    turnFreeHint_ = 1;
     monsters_.Clear();
     turnHighWater_ = 0;
     characterHighWater_ = 0;
@@ -132,6 +175,10 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     std::swap(partyNumber_, other.partyNumber_);
     monsters_.ReplaceContentsWith(other.monsters_);
     std::swap(turnHighWater_, other.turnHighWater_);
+    foundCharacters_.fill(CharacterSlot());
+    other.foundCharacters_.fill(CharacterSlot());
+    turnSizeUses_.swap(other.turnSizeUses_);  // both count slots from 1 up only
+    std::swap(turnFreeHint_, other.turnFreeHint_);
     std::swap(characterHighWater_, other.characterHighWater_);
     std::swap(killColumnHighWater_, other.killColumnHighWater_);
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "monster_types.h"
@@ -39,10 +41,9 @@ class TallyStore {
         return characterName_[Index(c)];
     }
     void SetCharacterName(CharacterSlot c, std::string name) {
-        if (!name.empty()) {
-            NoteCharacterUsed(c);
-        }
-        characterName_[Index(c)] = std::move(name);
+        // A name put here may stand twice, and FindOrAddCharacter answers the lowest slot.
+        foundCharacters_.fill(CharacterSlot());
+        PutCharacterName(c, std::move(name));
     }
     [[nodiscard]] std::int32_t CharacterTotal(CharacterSlot c) const {
         return characterTotal_[Index(c)];
@@ -79,15 +80,16 @@ class TallyStore {
     // Turn fingerprints: the page's size in bytes and its digest text.
     [[nodiscard]] std::int32_t TurnFileSize(TurnSlot t) const { return turnFileSize_[Index(t)]; }
     [[nodiscard]] const std::string& TurnHash(TurnSlot t) const { return turnHash_[Index(t)]; }
-    void SetTurn(TurnSlot t, std::int32_t size, std::string hash) {
-        turnFileSize_[Index(t)] = size;
-        turnHash_[Index(t)] = std::move(hash);
-        if (t.value() > turnHighWater_ && (size != 0 || !turnHash_[Index(t)].empty())) {
-            turnHighWater_ = t.value();
-        }
-    }
+    void SetTurn(TurnSlot t, std::int32_t size, std::string hash);
     // No turn slot above this one has ever been taken since the tables were last emptied.
     [[nodiscard]] int TurnHighWater() const { return turnHighWater_; }
+    // Every turn slot below this one is taken.
+    [[nodiscard]] int TurnFreeHint() const { return turnFreeHint_; }
+    // Whether a slot from 1 up holds a fingerprint of a page of this size: most pages are new,
+    // and their size alone spares the search through the fingerprints.
+    [[nodiscard]] bool HoldsTurnOfSize(std::int32_t size) const {
+        return turnSizeUses_.contains(size);
+    }
     // No character slot above this one has held a name, a total or a kill since then.
     [[nodiscard]] int CharacterHighWater() const { return characterHighWater_; }
     // No monster slot above this one has held a name, nor kills of any character, since then.
@@ -126,6 +128,14 @@ class TallyStore {
     void ReplaceContentsWith(TallyStore& other);
 
   private:
+    CharacterSlot FindOrAddCharacterByScan(std::string_view name, UserDialogs& dialogs);
+    void PutCharacterName(CharacterSlot c, std::string name) {
+        if (!name.empty()) {
+            NoteCharacterUsed(c);
+        }
+        characterName_[Index(c)] = std::move(name);
+    }
+
     template <typename Kind>
     static std::size_t Index(Slot<Kind> slot) {
         return static_cast<std::size_t>(slot.value());
@@ -140,6 +150,13 @@ class TallyStore {
     MonsterTypes monsters_;
     std::vector<std::int32_t> turnFileSize_;
     std::vector<std::string> turnHash_;
+    // How many taken turn slots from 1 up hold a page of each size.
+    std::unordered_map<std::int32_t, int> turnSizeUses_;
+    int turnFreeHint_ = 1;
+    // The slots of characters found lately, by the hash of their names. Names found or added
+    // here are unique, so an entry whose slot still bears the name is the answer, and a stale
+    // one is merely missed; a name put from outside empties it.
+    std::array<CharacterSlot, 256> foundCharacters_{};
     std::int16_t gameNumber_ = 0;
     std::int16_t partyNumber_ = 0;
     std::int16_t dataDirty_ = 0;

@@ -20,6 +20,9 @@ std::string PageDigest(std::string_view fileBytes) {
 }
 
 TurnSlot FindTurnHash(const TallyStore& store, std::int32_t size, std::string_view digest) {
+    if (!store.HoldsTurnOfSize(size)) {
+        return TurnSlot(0);
+    }
     for (int i = store.TurnHighWater(); i >= 1; --i) {
         const TurnSlot slot(i);
         if (store.TurnFileSize(slot) != size) {
@@ -38,7 +41,7 @@ TurnSlot FindTurnHash(const TallyStore& store, std::int32_t size, std::string_vi
 
 TurnSlot RegisterTurnHash(TallyStore& store, UserDialogs& dialogs, std::int32_t size,
                           std::string digest) {
-    for (int i = 1; i <= kTurnSlots; ++i) {
+    for (int i = store.TurnFreeHint(); i <= kTurnSlots; ++i) {
         const TurnSlot slot(i);
         if (store.TurnFileSize(slot) == 0 && store.TurnHash(slot).empty()) {
             store.SetTurn(slot, size, std::move(digest));

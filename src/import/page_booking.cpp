@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "text_hash.h"
 #include "text_rules.h"
 #include "turn_fingerprint.h"
 
@@ -145,7 +144,7 @@ class PageReplay {
     // Registers the page's fingerprint unless it is known already or the store is full.
     bool AcceptByFingerprint() {
         const auto size = static_cast<std::int32_t>(page_.fileSize);
-        if (booker_.MayHoldPageSize(size) && !FindTurnHash(store_, size, page_.digest).isNone()) {
+        if (!FindTurnHash(store_, size, page_.digest).isNone()) {
             Stop(PageStatus::ImportedBefore);
             return false;
         }
@@ -154,7 +153,6 @@ class PageReplay {
             Stop(PageStatus::FingerprintStoreFull);
             return false;
         }
-        booker_.NotePageSize(size, slot);
         return true;
     }
 
@@ -219,7 +217,7 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
     if (killer.empty()) {
         return;
     }
-    const CharacterSlot character = FindOrAddCharacter(killer);
+    const CharacterSlot character = store_.FindOrAddCharacter(killer, dialogs_);
     for (const KillLineItem& item : items) {
         const MonsterSlot monster = monsters_.FindOrAdd(store_, item.monster, dialogs_);
         if (store_.AddKills(character, monster, item.count)) {
@@ -235,42 +233,6 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
     if (items.size() >= static_cast<std::size_t>(kMaxItemsPerKillLine)) {
         dialogs_.NotifyLimit(Limit::ItemsPerKillLine,
                              std::string(kTooManyItemsMessage) + ShortestDecimal(turnNumber));
-    }
-}
-
-CharacterSlot PageBooker::FindOrAddCharacter(std::string_view killer) {
-    CharacterSlot& known = characters_[ShortTextHash(killer) % characters_.size()];
-    if (!known.isNone() && store_.CharacterName(known) == killer) {
-        return known;
-    }
-    const CharacterSlot slot = store_.FindOrAddCharacter(killer, dialogs_);
-    if (!slot.isNone()) {
-        known = slot;  // a full table answers 0 with its message, every time
-    }
-    return slot;
-}
-
-bool PageBooker::MayHoldPageSize(std::int32_t size) {
-    if (++sizesAsked_ == 1) {
-        return true;  // for a single page, gathering the sizes costs more than the search
-    }
-    if (store_.TurnHighWater() != sizesHighWater_) {
-        pageSizes_.clear();
-        for (int i = 1; i <= store_.TurnHighWater(); ++i) {
-            const TurnSlot slot(i);
-            if (store_.TurnFileSize(slot) != 0 || !store_.TurnHash(slot).empty()) {
-                pageSizes_.insert(store_.TurnFileSize(slot));
-            }
-        }
-        sizesHighWater_ = store_.TurnHighWater();
-    }
-    return pageSizes_.contains(size);
-}
-
-void PageBooker::NotePageSize(std::int32_t size, TurnSlot slot) {
-    if (sizesHighWater_ >= 0) {
-        pageSizes_.insert(size);
-        sizesHighWater_ = std::max(sizesHighWater_, slot.value());
     }
 }
 

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "kill_line_parser.h"
@@ -72,7 +70,6 @@ struct BookedPage {
 // lines. A refused page books nothing. DataDirty becomes 1 whatever happens. The messages of the
 // page's limits go to `dialogs` at the point of the page where they are met.
 //
-// A booker serves one run of pages during which nothing else changes the store's characters.
 class PageBooker {
   public:
     PageBooker(TallyStore& store, UserDialogs& dialogs) : store_(store), dialogs_(dialogs) {}
@@ -84,27 +81,10 @@ class PageBooker {
     void BookKillItems(std::string_view killer, std::span<const KillLineItem> items,
                        double turnNumber, std::size_t line, BookedPage& into);
 
-    // Whether the store may hold the fingerprint of a page of this size. Sizes it does not hold
-    // certainly are not there, which spares the search through the fingerprints.
-    [[nodiscard]] bool MayHoldPageSize(std::int32_t size);
-    // A fingerprint of this size was stored in `slot`.
-    void NotePageSize(std::int32_t size, TurnSlot slot);
-
   private:
-    CharacterSlot FindOrAddCharacter(std::string_view killer);
-
     TallyStore& store_;
     UserDialogs& dialogs_;
-    // The slots of characters found lately, by the hash of their names: a character keeps its
-    // slot while nothing but this booker adds characters, and the slot's name tells whether it
-    // is the one asked for.
-    std::array<CharacterSlot, 1024> characters_{};
     MonsterMemo monsters_;
-    // The sizes of the fingerprints stored in slots up to `sizesHighWater_`, -1 before they are
-    // first gathered.
-    std::unordered_set<std::int32_t> pageSizes_;
-    int sizesHighWater_ = -1;
-    int sizesAsked_ = 0;
     // Kept from page to page.
     std::vector<const ParsedKillLine*> heldLines_;
     std::vector<KillLineItem> lineItems_;

@@ -44,6 +44,29 @@ TEST_F(TallyStoreTest, AnEmptyNameAnswersTheFirstFreeSlotWithoutTakingIt) {
     EXPECT_EQ(Add("Cara").value(), 2);
 }
 
+TEST_F(TallyStoreTest, NamesFoundBeforeAreFoundAgainAsTheTablesChange) {
+    Add("Brand");
+    Add("Cara");
+    EXPECT_EQ(Add("Cara").value(), 2);
+    // A name put from outside may stand twice; the lowest slot answers.
+    store->SetCharacterName(CharacterSlot(1), "Cara");
+    EXPECT_EQ(Add("Cara").value(), 1);
+    store->DeleteCharacter(CharacterSlot(1));
+    EXPECT_EQ(Add("Cara").value(), 2);
+    EXPECT_EQ(Add("Brand").value(), 1);
+
+    auto other = std::make_unique<TallyStore>();
+    other->SetCharacterName(CharacterSlot(1), "Cara");
+    other->SetCharacterName(CharacterSlot(2), "Cara");
+    store->ReplaceContentsWith(*other);
+    EXPECT_EQ(Add("Cara").value(), 1);
+    EXPECT_EQ(Add("Brand").value(), 3);
+    EXPECT_EQ(other->FindOrAddCharacter("Cara", dialogs).value(), 2);
+    store->BlankAllData();
+    EXPECT_EQ(Add("Brand").value(), 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(TallyStoreTest, TheHundredthCharacterGetsTheLimitMessageAndSlotZero) {
     for (int i = 1; i <= kCharacterSlots; ++i) {
         ASSERT_EQ(Add(std::string("C").append(std::to_string(i))).value(), i);

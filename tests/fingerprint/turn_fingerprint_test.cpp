@@ -55,5 +55,32 @@ TEST_F(FingerprintStoreTest, RegistersInTheLowestFreeSlotUntilFull) {
     EXPECT_EQ(dialogs.shown[0].title, "Morvantis - Brennock");
 }
 
+TEST_F(FingerprintStoreTest, FreedSlotsAndReplacedContentsAreSeenByTheSearchAndTheRegistering) {
+    EXPECT_EQ(RegisterTurnHash(*store, dialogs, 10, "a").value(), 1);
+    EXPECT_EQ(RegisterTurnHash(*store, dialogs, 20, "b").value(), 2);
+    EXPECT_EQ(RegisterTurnHash(*store, dialogs, 20, "c").value(), 3);
+    store->SetTurn(TurnSlot(2), 0, "");  // freed
+    EXPECT_EQ(FindTurnHash(*store, 20, "b").value(), 0);
+    EXPECT_EQ(FindTurnHash(*store, 20, "c").value(), 3);
+    EXPECT_EQ(RegisterTurnHash(*store, dialogs, 30, "d").value(), 2);
+    store->SetTurn(TurnSlot(1), 40, "e");  // another page in a taken slot
+    EXPECT_EQ(FindTurnHash(*store, 10, "a").value(), 0);
+    EXPECT_EQ(FindTurnHash(*store, 40, "e").value(), 1);
+
+    auto other = std::make_unique<TallyStore>();
+    other->SetTurn(TurnSlot(1), 10, "a");
+    store->ReplaceContentsWith(*other);
+    EXPECT_EQ(FindTurnHash(*store, 10, "a").value(), 1);
+    EXPECT_EQ(FindTurnHash(*store, 40, "e").value(), 0);
+    EXPECT_EQ(RegisterTurnHash(*store, dialogs, 50, "f").value(), 2);
+    EXPECT_EQ(FindTurnHash(*other, 40, "e").value(), 1);
+    EXPECT_EQ(RegisterTurnHash(*other, dialogs, 60, "g").value(), 4);
+
+    store->BlankAllData();
+    EXPECT_EQ(FindTurnHash(*store, 10, "a").value(), 0);
+    EXPECT_EQ(RegisterTurnHash(*store, dialogs, 10, "a").value(), 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 }  // namespace
 }  // namespace brennock
