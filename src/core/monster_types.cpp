@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tally_store.h"
+#include "text_hash.h"
 
 namespace brennock {
 namespace {
@@ -201,8 +202,7 @@ std::optional<FoldingMatch> MatchMonsterName(std::string_view n, std::string_vie
     return std::nullopt;
 }
 
-MonsterTypes::MonsterTypes()
-    : names_(kMonsterSlots + 1), changes_(kMonsterSlots + 1, 0), memo_(16384) {}
+MonsterTypes::MonsterTypes() : names_(kMonsterSlots + 1) {}
 
 MonsterTypes::~MonsterTypes() = default;
 
@@ -211,43 +211,20 @@ void MonsterTypes::SetName(MonsterSlot m, std::string name) {
     if (stored == name) {
         return;
     }
-    if (m.value() > 0) {
-        if (!name.empty()) {
-            highWater_ = std::max(highWater_, m.value());
-        }
-        NoteChange(m);
-        index_.Remove(m, stored);
-        index_.Add(m, name);
-        if (name.empty()) {
-            freeHint_ = std::min(freeHint_, m.value());
-        }
+    if (m.value() == 0) {
+        stored = std::move(name);
+        return;
+    }
+    if (!name.empty()) {
+        highWater_ = std::max(highWater_, m.value());
+    }
+    index_.Remove(m, stored);
+    index_.Add(m, name);
+    if (name.empty()) {
+        freeHint_ = std::min(freeHint_, m.value());
     }
     stored = std::move(name);
-}
-
-void MonsterTypes::NoteChange(MonsterSlot m) {
-    ++generation_;
-    for (auto i = Index(m); i < changes_.size(); i += i & (~i + 1)) {
-        changes_[i] = generation_;
-    }
-}
-
-// The tree keeps its values: all are older than the new reset generation, and a query counts
-// only changes after a memo's generation, which is never older than that.
-void MonsterTypes::ForgetChanges() {
-    ++generation_;
-    resetGeneration_ = generation_;
-}
-
-bool MonsterTypes::SlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const {
-    if (generation < resetGeneration_) {
-        return true;
-    }
-    std::uint64_t latest = 0;
-    for (auto i = Index(slot); i > 0; i -= i & (~i + 1)) {
-        latest = std::max(latest, changes_[i]);
-    }
-    return latest > generation;
+    memo_.NoteChange(m, stored);
 }
 
 MonsterSlot MonsterTypes::LowestFreeSlot() const {
@@ -258,34 +235,30 @@ MonsterSlot MonsterTypes::LowestFreeSlot() const {
 }
 
 MonsterSlot MonsterTypes::FindOrAdd(std::string_view name, UserDialogs& dialogs) {
-    // While no slot up to the one found has changed, the same name finds the same slot.
-    LookupMemo& memo = memo_[std::hash<std::string_view>{}(name) & (memo_.size() - 1)];
-    const std::uint64_t generation = generation_;
-    if (memo.name == name && !memo.slot.isNone() &&
-        !SlotsChangedSince(memo.slot, memo.generation)) {
-        return memo.slot;
+    const std::uint64_t hash = ShortTextHash(name);
+    if (const MonsterSlot known = memo_.Find(name, hash); !known.isNone()) {
+        return known;
     }
     // Only an answer that changed nothing is sure to be the same next time: a rewritten name
     // may no longer fold with this one. An empty name found no stored name, only a free slot,
-    // which any later name can change.
-    const auto remember = [&](MonsterSlot slot) {
-        if (generation_ == generation && !name.empty()) {
-            memo.name.assign(name);
-            memo.generation = generation;
-            memo.slot = slot;
+    // which any later name can take.
+    const auto remember = [&](MonsterSlot slot, bool changed) {
+        if (!changed && !name.empty()) {
+            memo_.Remember(name, hash, slot);
         }
         return slot;
     };
     index_.CollectCandidates(name, candidates_);
     for (const MonsterSlot slot : candidates_) {
         if (auto match = MatchMonsterName(name, Name(slot))) {
+            const bool changed = match->storedName != Name(slot);
             SetName(slot, std::move(match->storedName));
-            return remember(slot);
+            return remember(slot, changed);
         }
     }
     if (const MonsterSlot free = LowestFreeSlot(); !free.isNone()) {
         SetName(free, std::string(name));
-        return remember(free);
+        return free;  // a new type changed the table
     }
     dialogs.NotifyLimit(Limit::MonsterTypes, kMonsterLimitMessage);
     return MonsterSlot(0);
@@ -297,7 +270,7 @@ void MonsterTypes::Clear() {
         names_[static_cast<std::size_t>(m)].clear();
     }
     index_.Clear();
-    ForgetChanges();
+    memo_.ForgetAll();
     freeHint_ = 1;
     highWater_ = 0;
 }
@@ -307,9 +280,8 @@ void MonsterTypes::ReplaceContentsWith(MonsterTypes& other) {
     std::swap(names_[0], other.names_[0]);
     std::swap(index_, other.index_);
     // Neither table's remembered lookups hold for the names it has now.
-    generation_ = other.generation_ = std::max(generation_, other.generation_);
-    ForgetChanges();
-    other.ForgetChanges();
+    memo_.ForgetAll();
+    other.memo_.ForgetAll();
     freeHint_ = 1;
     other.freeHint_ = 1;
     std::swap(highWater_, other.highWater_);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monster_lookup_memo.h"
 #include "monster_name_index.h"
 #include "slots.h"
 #include "user_dialogs.h"
@@ -68,9 +69,6 @@ class MonsterTypes {
     [[nodiscard]] MonsterSlot LowestFreeSlot() const;
     // No slot above this one has held a name since the table was last emptied.
     [[nodiscard]] int HighWater() const { return highWater_; }
-    // Grows with every change of a name and every emptying, so that a caller that remembers
-    // answers can tell whether anything changed since.
-    [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
     // Empties slots 1 and up; slot 0 keeps its name.
     void Clear();
@@ -80,29 +78,10 @@ class MonsterTypes {
   private:
     static std::size_t Index(MonsterSlot m) { return static_cast<std::size_t>(m.value()); }
 
-    // Counts every change of a name.
-    void NoteChange(MonsterSlot m);
-    // No answer remembered before this call holds any more.
-    void ForgetChanges();
-    // Whether any of the slots 1 to `slot` changed after `generation`.
-    [[nodiscard]] bool SlotsChangedSince(MonsterSlot slot, std::uint64_t generation) const;
-
-    // The slot that a name was last found in. A page names the same few monsters over and over,
-    // and the answer holds as long as no slot up to it changes.
-    struct LookupMemo {
-        std::string name;
-        std::uint64_t generation = 0;
-        MonsterSlot slot;
-    };
-
     std::vector<std::string> names_;
     MonsterNameIndex index_;
-    std::uint64_t generation_ = 1;
-    // Generation of the last emptying of the whole table; no memo from before it holds.
-    std::uint64_t resetGeneration_ = 1;
-    // Latest change generation of the slots, as a tree of prefix maxima (Fenwick).
-    std::vector<std::uint64_t> changes_;
-    std::vector<LookupMemo> memo_;
+    // A page names the same few monsters over and over.
+    MonsterLookupMemo memo_;
     // The slots a lookup tests, kept to spare an allocation per lookup.
     std::vector<MonsterSlot> candidates_;
     // No free slot lies below this one.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "monster_types.h"
 #include "text_rules.h"
 #include "turn_fingerprint.h"
 
@@ -219,7 +220,7 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
     }
     const CharacterSlot character = store_.FindOrAddCharacter(killer, dialogs_);
     for (const KillLineItem& item : items) {
-        const MonsterSlot monster = monsters_.FindOrAdd(store_, item.monster, dialogs_);
+        const MonsterSlot monster = FindOrAddMonster(store_, item.monster, dialogs_);
         if (store_.AddKills(character, monster, item.count)) {
             ++into.outcome.killItems;
             into.items.push_back(

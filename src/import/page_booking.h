@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "kill_line_parser.h"
-#include "monster_memo.h"
 #include "parsed_page.h"
 #include "slots.h"
 #include "tally_store.h"
@@ -84,7 +83,6 @@ class PageBooker {
   private:
     TallyStore& store_;
     UserDialogs& dialogs_;
-    MonsterMemo monsters_;
     // Kept from page to page.
     std::vector<const ParsedKillLine*> heldLines_;
     std::vector<KillLineItem> lineItems_;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "monster_memo.h"
+#include "monster_lookup_memo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "monster_scan.h"
 #include "monster_types.h"
 #include "recording_dialogs.h"
 
@@ -72,6 +73,7 @@ TEST_P(MemoAnswers, AreTheLookupsAnswersWithTheSameChangesAndMessages) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::mt19937 random(seed);
         const std::vector<std::string> names = NamesAndForms(random, c.names);
+        // The plain scan never asks the memo: its answers are the reference.
         auto looked = std::make_unique<TallyStore>();
         auto remembered = std::make_unique<TallyStore>();
         for (int m = 1; m <= c.takenSlots; ++m) {
@@ -80,11 +82,11 @@ TEST_P(MemoAnswers, AreTheLookupsAnswersWithTheSameChangesAndMessages) {
         }
         testing::RecordingDialogs lookedDialogs;
         testing::RecordingDialogs rememberedDialogs;
-        MonsterMemo memo;
         for (int i = 0; i < c.lookups; ++i) {
             const std::string& name = names[random() % names.size()];
-            const MonsterSlot expected = FindOrAddMonster(*looked, name, lookedDialogs);
-            ASSERT_EQ(memo.FindOrAdd(*remembered, name, rememberedDialogs), expected)
+            const MonsterSlot expected =
+                testing::FindOrAddMonsterByScan(*looked, name, lookedDialogs);
+            ASSERT_EQ(FindOrAddMonster(*remembered, name, rememberedDialogs), expected)
                 << "seed " << seed << ", lookup " << i << ": " << name;
         }
         for (int m = 1; m <= kMonsterSlots; ++m) {
@@ -103,23 +105,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoAnswers,
                              return std::string(param.param.what);
                          });
 
-TEST(MonsterMemo, ForgetsWhatTheTableLearnedElsewhere) {
+TEST(MonsterLookupMemo, ForgetsWhatAChangeOfTheTableCanTouch) {
     auto store = std::make_unique<TallyStore>();
     testing::RecordingDialogs dialogs;
-    MonsterMemo memo;
-    EXPECT_EQ(memo.FindOrAdd(*store, "Orcs", dialogs), MonsterSlot(1));
-    EXPECT_EQ(memo.FindOrAdd(*store, "Orcs", dialogs), MonsterSlot(1));  // remembered now
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(1));
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(1));  // remembered now
     store->SetMonsterName(MonsterSlot(1), "Troll");
-    EXPECT_EQ(memo.FindOrAdd(*store, "Orcs", dialogs), MonsterSlot(2));
-    EXPECT_EQ(memo.FindOrAdd(*store, "Orcs", dialogs), MonsterSlot(2));
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(2));
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(2));
+    // A lower slot that takes a name the text folds with answers it from then on.
+    store->SetMonsterName(MonsterSlot(1), "Orc");
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(1));
+    store->SetMonsterName(MonsterSlot(1), "");
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(2));
     store->BlankAllData();
-    EXPECT_EQ(memo.FindOrAdd(*store, "Rat", dialogs), MonsterSlot(1));
-    EXPECT_EQ(memo.FindOrAdd(*store, "Orcs", dialogs), MonsterSlot(2));
+    EXPECT_EQ(FindOrAddMonster(*store, "Rat", dialogs), MonsterSlot(1));
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(2));
 
-    // Another store has its own table.
+    // Contents taken over from another store bring their own answers.
     auto other = std::make_unique<TallyStore>();
-    EXPECT_EQ(memo.FindOrAdd(*other, "Orcs", dialogs), MonsterSlot(1));
-    EXPECT_EQ(memo.FindOrAdd(*store, "Orcs", dialogs), MonsterSlot(2));
+    other->SetMonsterName(MonsterSlot(1), "Orc");
+    store->ReplaceContentsWith(*other);
+    EXPECT_EQ(FindOrAddMonster(*store, "Orcs", dialogs), MonsterSlot(1));
+    EXPECT_EQ(FindOrAddMonster(*other, "Orcs", dialogs), MonsterSlot(2));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(MonsterLookupMemo, ATextWhoseSlotWasFreedAddsItsNameAgain) {
+    auto store = std::make_unique<TallyStore>();
+    testing::RecordingDialogs dialogs;
+    ASSERT_EQ(FindOrAddMonster(*store, "s", dialogs), MonsterSlot(1));
+    ASSERT_EQ(FindOrAddMonster(*store, "s", dialogs), MonsterSlot(1));  // remembered now
+    // "s" is "" plus "s": the empty text folds onto it and leaves the slot nameless.
+    ASSERT_EQ(FindOrAddMonster(*store, "", dialogs), MonsterSlot(1));
+    ASSERT_EQ(store->MonsterName(MonsterSlot(1)), "");
+    EXPECT_EQ(FindOrAddMonster(*store, "s", dialogs), MonsterSlot(1));
+    EXPECT_EQ(store->MonsterName(MonsterSlot(1)), "s");
+    EXPECT_EQ(FindOrAddMonster(*store, "Rat", dialogs), MonsterSlot(2));
 }
 
 }  // namespace

@@ -9,20 +9,23 @@
 
 #include "monster_name_index.h"
 #include "slots.h"
-#include "tally_store.h"
-#include "user_dialogs.h"
 
 namespace brennock {
 
-// Answers FindOrAddMonster for the monster texts of a run of kill items, remembering what each
-// text found so that a text met again is answered without a lookup. An answer that changed
-// nothing holds until the table changes in a way that can touch it: the slot found gets another
-// name, or a lower slot gets a name that the text folds with. A lookup changes at most the slot
-// it answers, so while every lookup goes through here each change is known as it happens, and
-// only the texts it can touch are forgotten; a change made anywhere else forgets them all.
-class MonsterMemo {
+// What monster texts found in the table of monster types, so that a text met again is answered
+// without a lookup. An answer that changed nothing holds until the table changes in a way that
+// can touch it: the slot found gets another name, or a lower slot gets a name that the text
+// folds with. The table tells of every change of a slot as it happens, and only the texts it can
+// touch are forgotten.
+class MonsterLookupMemo {
   public:
-    MonsterSlot FindOrAdd(TallyStore& store, std::string_view name, UserDialogs& dialogs);
+    // The slot remembered for `name`, whose ShortTextHash is `hash`; slot 0 when there is none.
+    [[nodiscard]] MonsterSlot Find(std::string_view name, std::uint64_t hash) const;
+    // `name` found `slot` and changed nothing.
+    void Remember(std::string_view name, std::uint64_t hash, MonsterSlot slot);
+    // The name of `changed` is now `name`: forgets what that can touch.
+    void NoteChange(MonsterSlot changed, std::string_view name);
+    void ForgetAll();
 
   private:
     // One place of an open-addressing table with linear probing: a remembered text's hash and
@@ -39,13 +42,9 @@ class MonsterMemo {
         bool indexed = false;
     };
 
-    [[nodiscard]] std::int32_t Find(std::string_view name, std::uint64_t hash) const;
-    void Remember(std::string_view name, std::uint64_t hash, MonsterSlot slot);
+    [[nodiscard]] std::int32_t FindId(std::string_view name, std::uint64_t hash) const;
     void Forget(std::int32_t id);
-    void ForgetAll();
     void Grow();
-    // Forgets what the change of `changed` to its present name can touch.
-    void NoteChange(const TallyStore& store, MonsterSlot changed);
 
     std::vector<Place> places_;  // a power of two long, at most half full
     std::size_t used_ = 0;
@@ -57,8 +56,6 @@ class MonsterMemo {
     MonsterNameIndex index_;
     bool indexing_ = false;
     std::vector<MonsterSlot> candidates_;
-    const TallyStore* store_ = nullptr;
-    std::uint64_t generation_ = 0;  // the store's generation after the last lookup made here
 };
 
 }  // namespace brennock

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "monster_memo.h"
+#include "monster_lookup_memo.h"
 
 #include <limits>
+#include <optional>
 
 #include "monster_types.h"
 #include "text_hash.h"
@@ -21,29 +22,12 @@ std::uint64_t HashOf(std::string_view text) {
 
 }  // namespace
 
-MonsterSlot MonsterMemo::FindOrAdd(TallyStore& store, std::string_view name, UserDialogs& dialogs) {
-    if (&store != store_ || store.monsters().generation() != generation_) {
-        ForgetAll();  // changed elsewhere
-        store_ = &store;
-    }
-    const std::uint64_t hash = HashOf(name);
-    if (const std::int32_t id = Find(name, hash); id != 0) {
-        return answers_[static_cast<std::size_t>(id)].slot;
-    }
-    const std::uint64_t before = store.monsters().generation();
-    const MonsterSlot slot = FindOrAddMonster(store, name, dialogs);
-    generation_ = store.monsters().generation();
-    if (generation_ != before) {
-        NoteChange(store, slot);
-    } else if (!slot.isNone() && !name.empty()) {
-        // A full table answers 0 with its message, every time; an empty name found only a free
-        // slot, which any later name can take.
-        Remember(name, hash, slot);
-    }
-    return slot;
+MonsterSlot MonsterLookupMemo::Find(std::string_view name, std::uint64_t hash) const {
+    const std::int32_t id = FindId(name, hash);
+    return id == 0 ? MonsterSlot() : answers_[static_cast<std::size_t>(id)].slot;
 }
 
-std::int32_t MonsterMemo::Find(std::string_view name, std::uint64_t hash) const {
+std::int32_t MonsterLookupMemo::FindId(std::string_view name, std::uint64_t hash) const {
     if (places_.empty()) {
         return 0;
     }
@@ -59,7 +43,7 @@ std::int32_t MonsterMemo::Find(std::string_view name, std::uint64_t hash) const 
     }
 }
 
-void MonsterMemo::Grow() {
+void MonsterLookupMemo::Grow() {
     std::vector<Place> old = std::move(places_);
     places_.assign(old.empty() ? 64 : old.size() * 2, Place{});
     const std::size_t mask = places_.size() - 1;
@@ -74,7 +58,7 @@ void MonsterMemo::Grow() {
     }
 }
 
-void MonsterMemo::Remember(std::string_view name, std::uint64_t hash, MonsterSlot slot) {
+void MonsterLookupMemo::Remember(std::string_view name, std::uint64_t hash, MonsterSlot slot) {
     if (freeIds_.empty() && answers_.size() > kMaxIds) {
         ForgetAll();
     }
@@ -125,7 +109,7 @@ void MonsterMemo::Remember(std::string_view name, std::uint64_t hash, MonsterSlo
     }
 }
 
-void MonsterMemo::Forget(std::int32_t id) {
+void MonsterLookupMemo::Forget(std::int32_t id) {
     Answer& answer = answers_[static_cast<std::size_t>(id)];
     const std::uint64_t hash = HashOf(answer.text);
     // Backward shift: later places of the same run move up, so that no lookup stops short.
@@ -157,7 +141,7 @@ void MonsterMemo::Forget(std::int32_t id) {
     freeIds_.push_back(id);
 }
 
-void MonsterMemo::ForgetAll() {
+void MonsterLookupMemo::ForgetAll() {
     places_.clear();
     used_ = 0;
     answers_.clear();
@@ -167,24 +151,27 @@ void MonsterMemo::ForgetAll() {
     indexing_ = false;
 }
 
-void MonsterMemo::NoteChange(const TallyStore& store, MonsterSlot changed) {
+void MonsterLookupMemo::NoteChange(MonsterSlot changed, std::string_view name) {
     const auto s = static_cast<std::size_t>(changed.value());
     if (used_ == 0 || changed.isNone()) {
         return;
     }
-    const std::string& name = store.MonsterName(changed);
     // The texts that found the changed slot find it again, changing nothing, if they fold with
-    // its new name as it stands: the lower slots they passed over are unchanged.
+    // its new name as it stands: the lower slots they passed over are unchanged. A freed slot is
+    // found by no text, though "s" folds with "".
     if (s < firstForSlot_.size()) {
         for (std::int32_t id = firstForSlot_[s]; id != 0;) {
             const Answer& answer = answers_[static_cast<std::size_t>(id)];
             const std::int32_t next = answer.nextForSlot;
-            const auto match = MatchMonsterName(answer.text, name);
+            const auto match = name.empty() ? std::nullopt : MatchMonsterName(answer.text, name);
             if (!match || match->storedName != name) {
                 Forget(id);
             }
             id = next;
         }
+    }
+    if (name.empty()) {
+        return;  // and it can take no text from a higher slot
     }
     // A text that found a higher slot finds this one instead if it folds with the new name.
     const auto touched = [&](std::size_t id) {
