@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "data_file.h"
 #include "file_io.h"
 #include "kill_table_csv.h"
+#include "ledger_file.h"
 
 namespace brennock {
 namespace {
@@ -59,12 +64,43 @@ bool OpenWith(TallyStore& store, Desktop& desktop, Load load) {
     return read;
 }
 
+// The history goes to a file of its own name first, and over the old one only once the data file
+// is written, so that a failure to write either leaves both as they were. Between the two renames
+// the history is not in step with the data file; opening them then says so.
+FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
+                               const std::filesystem::path& path) {
+    const std::string bytes = DataFileBytes(store);
+    const std::filesystem::path ledger = LedgerPathFor(path);
+    std::filesystem::path pending = ledger;
+    pending += ".new";
+    history.SetSavedWith(static_cast<std::int64_t>(bytes.size()), DataFileDigest(bytes));
+    if (FileResult written = WriteLedgerFile(history, pending); !written.ok()) {
+        return written;
+    }
+    FileResult written = WriteDataFileBytes(bytes, path);
+    if (!written.ok()) {
+        std::remove(pending.c_str());
+        return written;
+    }
+    if (std::rename(pending.c_str(), ledger.c_str()) != 0) {
+        const int error = errno;
+        std::remove(pending.c_str());
+        return {FileOutcome::Failed, "The data file was written, but its history " +
+                                         ledger.string() +
+                                         " could not be put in place: " + std::strerror(error)};
+    }
+    return written;
+}
+
 }  // namespace
 
-void BlankAllDataCommand(TallyStore& store, Desktop& desktop) {
+void BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history) {
     if (!desktop.AskYesNo("Are you sure you wish to blank all data?", kQuestionTitle,
                           MessageIcon::Question, true)) {
         return;
+    }
+    if (history != nullptr) {
+        history->RecordBlank();
     }
     store.BlankAllData();
     ShowNumbers(store, desktop);
@@ -123,7 +159,7 @@ FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desk
     FileResult written;
     {
         const BusyStatus busy(desktop, "Please wait, saving data...");
-        written = WriteDataFile(store, path);
+        written = WriteDataAndHistory(store, session.history, path);
     }
     if (written.ok()) {
         session.DataFilePath = path;
@@ -140,13 +176,26 @@ bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
 DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
                                     const std::filesystem::path& path) {
     DataFileReadResult result;
+    std::string notice;
     {
         const BusyStatus busy(desktop, "Please wait, loading data...");
-        result = ReadDataFile(store, path);
+        std::string bytes;
+        if (FileResult read = ReadWholeFile(path, bytes, kMaxDataFileBytes); !read.ok()) {
+            return {ReadOutcome::NotOpened, std::move(read.reason)};
+        }
+        result = ReadDataFileBytes(store, bytes);
+        if (result.ok()) {
+            OpenedLedger opened = OpenLedgerBeside(path, bytes, store);
+            notice = LedgerOpenNotice(opened, path);
+            session.history = std::move(opened.ledger);
+        }
     }
     if (result.ok()) {
         session.DataFilePath = path;
         store.SetDataDirty(0);
+    }
+    if (!notice.empty()) {
+        desktop.Notify(notice);
     }
     return result;
 }

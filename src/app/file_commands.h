@@ -6,6 +6,7 @@
 #include "data_file.h"
 #include "desktop.h"
 #include "file_io.h"
+#include "ledger.h"
 #include "result.h"
 #include "tally_store.h"
 
@@ -15,10 +16,13 @@ namespace brennock {
 struct FileSession {
     std::filesystem::path DataFilePath;  // last saved to or completely read; empty for none
     bool AskForFileName = false;         // the next SaveData shows the save dialog
+    // Every change to the tallies since they were blank or read from a file without a history;
+    // saved beside the data file.
+    Ledger history;
 };
 
 // File > Blank all data: asks, then empties every table and the game and party numbers.
-void BlankAllDataCommand(TallyStore& store, Desktop& desktop);
+void BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history = nullptr);
 
 // File > Open saved data: asks first when the tallies hold unsaved changes. Answers whether a
 // data file was read.
@@ -46,8 +50,10 @@ enum class SaveOutcome {
 // replacing one). The tallies count as saved only once the file is written. A failure is told.
 Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& desktop);
 
-// Writes the data file to exactly `path`, with no dialog or question, and tells nothing; once
-// written, it is the current data file and the tallies count as saved.
+// Writes the data file to exactly `path`, and the session's history beside it, with no dialog or
+// question, and tells nothing; once written, it is the current data file and the tallies count as
+// saved. The history is written first and put in place last, so that a failure to write either
+// leaves both files as they were.
 FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desktop,
                           const std::filesystem::path& path);
 
@@ -55,8 +61,9 @@ FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desk
 // Answers whether it was.
 bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
 
-// Reads the data file at `path`, with no dialog, and tells nothing; the store changes only when
-// the whole file was read, which makes it the current data file.
+// Reads the data file at `path`, with no dialog; the store changes only when the whole file was
+// read, which makes it the current data file. Then its history is read from beside it, or starts
+// from its tallies; what went wrong with the history, if anything, is told.
 DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
                                     const std::filesystem::path& path);
 

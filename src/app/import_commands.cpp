@@ -6,6 +6,7 @@
 #include "limit_notices.h"
 #include "parse_ahead.h"
 #include "turn_folder.h"
+#include "windows1252.h"
 
 namespace brennock {
 namespace {
@@ -24,12 +25,32 @@ FileDialogRequest TurnDialog(std::string title) {
     return {std::move(title), "HTML File (*.html)", "*.htm*", ""};
 }
 
+// A page file's name as UTF-8 text; a name that is no UTF-8 is taken as Windows-1252.
+std::string FileNameText(const std::filesystem::path& page) {
+    std::string name = page.filename().string();
+    return IsValidUtf8(name) ? name : Windows1252ToUtf8(name);
+}
+
+void Record(const TallyStore& store, const std::filesystem::path& page, const ParsedPage& parsed,
+            const BookedPage& booked, Ledger& history) {
+    history.RecordPage(
+        store,
+        {FileNameText(page), static_cast<std::int64_t>(parsed.fileSize), parsed.digest,
+         store.GameNumber(), store.PartyNumber(), booked.outcome.turn},
+        booked.items);
+}
+
 void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits, PageBooker& booker,
-               const std::filesystem::path& page, const ParsedPage& parsed, ImportReport& report) {
+               const std::filesystem::path& page, const ParsedPage& parsed, ImportReport& report,
+               Ledger* history) {
     const std::string start = desktop.TurnStartText();
     const std::string end = desktop.TurnEndText();
     limits.StartPage();
-    PageOutcome outcome = booker.Book(parsed, {start, end}).outcome;
+    BookedPage booked = booker.Book(parsed, {start, end});
+    if (history != nullptr && booked.outcome.status == PageStatus::Counted) {
+        Record(store, page, parsed, booked, *history);
+    }
+    PageOutcome outcome = std::move(booked.outcome);
     if (outcome.gameAdopted || outcome.partyAdopted) {
         desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
     }
@@ -96,7 +117,7 @@ void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
 
 ImportReport ImportPages(TallyStore& store, Desktop& desktop,
                          std::span<const std::filesystem::path> pages, std::string_view waitText,
-                         ImportReport report) {
+                         ImportReport report, Ledger* history) {
     // A limit that thousands of pages meet is told once, after the last page.
     LimitNotices limits(desktop);
     {
@@ -104,11 +125,15 @@ ImportReport ImportPages(TallyStore& store, Desktop& desktop,
         // Pages are parsed ahead on other threads and booked here, in the listing's order.
         ParseAhead parsed(pages);
         PageBooker booker(store, limits);
+        std::optional<Ledger::Batch> batch;
+        if (history != nullptr) {
+            batch.emplace(*history);
+        }
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
                 desktop.ShowProgress(i, pages.size());
             }
-            ImportOne(store, desktop, limits, booker, pages[i], parsed.Next(), report);
+            ImportOne(store, desktop, limits, booker, pages[i], parsed.Next(), report, history);
         }
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
@@ -120,15 +145,17 @@ ImportReport ImportPages(TallyStore& store, Desktop& desktop,
 
 }  // namespace
 
-std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& desktop) {
+std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& desktop,
+                                              Ledger* history) {
     const auto page = desktop.ChooseFileToOpen(TurnDialog("Import HTML Turn..."));
     if (!page) {
         return std::nullopt;
     }
-    return ImportPages(store, desktop, std::span(&*page, 1), kImportWait, {});
+    return ImportPages(store, desktop, std::span(&*page, 1), kImportWait, {}, history);
 }
 
-std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop) {
+std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop,
+                                               Ledger* history) {
     const auto page = desktop.ChooseFileToOpen(TurnDialog("Select folder with HTML turns..."));
     if (!page) {
         return std::nullopt;
@@ -136,11 +163,11 @@ std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& deskt
     ImportReport report;
     std::vector<std::filesystem::path> pages;
     AddFolder(page->parent_path(), pages, report);
-    return ImportPages(store, desktop, pages, kBatchWait, std::move(report));
+    return ImportPages(store, desktop, pages, kBatchWait, std::move(report), history);
 }
 
 ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
-                                std::span<const std::filesystem::path> paths) {
+                                std::span<const std::filesystem::path> paths, Ledger* history) {
     ImportReport report;
     std::vector<std::filesystem::path> pages;
     bool anyFolder = false;
@@ -154,7 +181,8 @@ ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
         }
     }
     const bool batch = anyFolder || pages.size() > 1;
-    return ImportPages(store, desktop, pages, batch ? kBatchWait : kImportWait, std::move(report));
+    return ImportPages(store, desktop, pages, batch ? kBatchWait : kImportWait, std::move(report),
+                       history);
 }
 
 std::vector<ImportError> ImportErrors(const ImportReport& report) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "ledger.h"
 #include "tally_store.h"
 #include "turn_reader.h"
 
@@ -24,16 +25,20 @@ struct ImportReport {
 };
 
 // File > Import: one page that the user picks. Answers nothing when the user cancelled.
-std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& desktop);
+// Each command records the pages it counts, and their kill items, in `history`.
+std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& desktop,
+                                              Ledger* history = nullptr);
 
 // File > Batch Import: every turn page of the folder of the page the user picks, in natural name
 // order, each once.
-std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop);
+std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop,
+                                               Ledger* history = nullptr);
 
 // Imports the given pages one by one and folders like the batch import, as when they are dropped
 // on the window.
 ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
-                                std::span<const std::filesystem::path> paths);
+                                std::span<const std::filesystem::path> paths,
+                                Ledger* history = nullptr);
 
 // The folders that could not be listed, then the pages that could not be read or whose party
 // line could not be taken, in the order imported, each with why.

@@ -16,9 +16,13 @@ bool Ask(UserDialogs& dialogs, std::string_view question) {
 
 }  // namespace
 
-bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlot character) {
+bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
+                           Ledger* history) {
     if (character.isNone() || !Ask(dialogs, "Really delete this character from the list?")) {
         return false;
+    }
+    if (history != nullptr) {
+        history->RecordCharacterDeletion(character);
     }
     store.DeleteCharacter(character);
     store.SetDataDirty(1);
@@ -26,10 +30,13 @@ bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlo
 }
 
 bool AskAndDeleteMonsterKills(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
-                              MonsterSlot monster) {
+                              MonsterSlot monster, Ledger* history) {
     if (character.isNone() || monster.isNone() ||
         !Ask(dialogs, "Really delete this characters kills for this monster?")) {
         return false;
+    }
+    if (history != nullptr) {
+        history->RecordKillsDeletion(character, monster);
     }
     store.DeleteMonsterKills(character, monster);
     store.SetDataDirty(1);

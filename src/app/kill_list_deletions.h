@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ledger.h"
 #include "slots.h"
 #include "tally_store.h"
 #include "user_dialogs.h"
@@ -8,11 +9,12 @@
 namespace brennock {
 
 // Asks whether to delete the character with all its kills, and does so on Yes. The tallies then
-// count as changed. Answers whether it deleted.
-bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlot character);
+// count as changed, and the deletion is recorded in `history`. Answers whether it deleted.
+bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
+                           Ledger* history = nullptr);
 
 // Asks whether to delete the character's kills of one monster type, and does so on Yes.
 bool AskAndDeleteMonsterKills(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
-                              MonsterSlot monster);
+                              MonsterSlot monster, Ledger* history = nullptr);
 
 }  // namespace brennock

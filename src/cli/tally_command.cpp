@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "by_turn_csv.h"
 #include "console_desktop.h"
 #include "data_file.h"
 #include "file_commands.h"
@@ -78,15 +79,11 @@ class TallyRun {
                 status_ = 1;
             }
         }
-        if (options_.csv == kStandardOutputName) {
-            Print(KillTableCsv(*store_));
-        } else if (options_.csv) {
-            if (const FileResult written =
-                    WriteFileAtomically(*options_.csv, KillTableCsv(*store_));
-                !written.ok()) {
-                err_ << "error: cannot write " << *options_.csv << ": " << written.reason << '\n';
-                status_ = 1;
-            }
+        if (options_.csv) {
+            Write(*options_.csv, KillTableCsv(*store_));
+        }
+        if (options_.byTurn) {
+            Write(*options_.byTurn, ByTurnCsv(session_.history, *store_));
         }
         if (options_.report) {
             Print(Windows1252ToUtf8(KillReport(*store_)));  // as the clipboard gets it
@@ -95,6 +92,16 @@ class TallyRun {
     }
 
   private:
+    // Writes a table to its file, or prints it for "-".
+    void Write(const std::string& file, std::string table) {
+        if (file == kStandardOutputName) {
+            Print(std::move(table));
+        } else if (const FileResult written = WriteFileAtomically(file, table); !written.ok()) {
+            err_ << "error: cannot write " << file << ": " << written.reason << '\n';
+            status_ = 1;
+        }
+    }
+
     // Prints UTF-8 text.
     void Print(std::string text) {
         if (outFailed_) {
@@ -144,7 +151,7 @@ class TallyRun {
     void Import() {
         const std::vector<std::filesystem::path> paths(options_.paths.begin(),
                                                        options_.paths.end());
-        const ImportReport report = ImportPathsCommand(*store_, desktop_, paths);
+        const ImportReport report = ImportPathsCommand(*store_, desktop_, paths, &session_.history);
         err_ << ImportSummary(report) << '\n' << std::flush;
         if (!ImportErrors(report).empty()) {
             status_ = 1;

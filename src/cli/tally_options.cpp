@@ -46,6 +46,10 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
                    "write the tallies as a spreadsheet table (CSV, UTF-8);\n"
                    "--csv - writes it to standard output")
         ->type_name("FILE");
+    app.add_option("-b,--by-turn", o.byTurn,
+                   "write the kills per turn, character and monster type (CSV, UTF-8);\n"
+                   "--by-turn - writes it to standard output")
+        ->type_name("FILE");
     app.set_help_flag("-h,--help", "show this help");
     app.add_flag("-V,--version", version, "show the version");
     app.add_option("PATH", o.paths, "turn pages and folders to import")->type_name("");
@@ -76,7 +80,7 @@ std::vector<std::string> ReversedArguments(const CLI::App& app,
 }
 
 bool HasWork(const TallyOptions& o) {
-    return !o.paths.empty() || o.load || o.report || o.save || o.csv;
+    return !o.paths.empty() || o.load || o.report || o.save || o.csv || o.byTurn;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct TallyOptions {
     std::string turnEnd;
     std::optional<std::string> save;
     std::optional<std::string> csv;
+    std::optional<std::string> byTurn;
     bool report = false;
     std::vector<std::string> paths;
 };

@@ -8,10 +8,8 @@
 #include "windows1252.h"
 
 namespace brennock {
-namespace {
 
-// A field, quoted when it holds a comma, a quote or a line end; quotes inside are doubled.
-void AppendField(std::string& out, std::string_view utf8) {
+void AppendCsvField(std::string& out, std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
         out.append(utf8);
         return;
@@ -26,19 +24,21 @@ void AppendField(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+namespace {
+
 // Names come from pages. A spreadsheet runs a cell that starts with one of these as a formula,
 // so such a name gets a leading ', which keeps it plain text.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 
-void AppendName(std::string& out, std::string_view windows1252) {
+}  // namespace
+
+void AppendCsvName(std::string& out, std::string_view windows1252) {
     std::string name = Windows1252ToUtf8(windows1252);
     if (!name.empty() && kFormulaStarts.find(name.front()) != std::string_view::npos) {
         name.insert(name.begin(), '\'');
     }
-    AppendField(out, name);
+    AppendCsvField(out, name);
 }
-
-}  // namespace
 
 std::string KillTableCsv(const TallyStore& store) {
     std::vector<int> characters;
@@ -70,13 +70,13 @@ std::string KillTableCsv(const TallyStore& store) {
     std::string out = "Character";
     for (const int m : types) {
         out += ',';
-        AppendName(out, store.MonsterName(MonsterSlot(m)));
+        AppendCsvName(out, store.MonsterName(MonsterSlot(m)));
     }
     out += ",Total\r\n";
     std::int64_t partyTotal = 0;
     for (const int c : characters) {
         const CharacterSlot character(c);
-        AppendName(out, store.CharacterName(character));
+        AppendCsvName(out, store.CharacterName(character));
         for (const int m : types) {
             out += ',';
             out += std::to_string(store.KillCount(character, MonsterSlot(m)));

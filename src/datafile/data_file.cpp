@@ -318,7 +318,10 @@ std::string DataFileBytes(const TallyStore& store) {
 }
 
 FileResult WriteDataFile(const TallyStore& store, const std::filesystem::path& path) {
-    const std::string bytes = DataFileBytes(store);
+    return WriteDataFileBytes(DataFileBytes(store), path);
+}
+
+FileResult WriteDataFileBytes(std::string_view bytes, const std::filesystem::path& path) {
     if (bytes.size() > kMaxDataFileBytes) {
         return {FileOutcome::Failed, "Would be larger than " + SizeLimitText(kMaxDataFileBytes) +
                                          ", the most a data file may hold"};

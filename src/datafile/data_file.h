@@ -40,6 +40,9 @@ inline constexpr std::string_view kRefusedDataFileMessage =
 
 // Writes the store to `path` atomically: a failed write leaves any previous file as it was.
 [[nodiscard]] FileResult WriteDataFile(const TallyStore& store, const std::filesystem::path& path);
+// The same for the bytes DataFileBytes gave.
+[[nodiscard]] FileResult WriteDataFileBytes(std::string_view bytes,
+                                            const std::filesystem::path& path);
 
 enum class ReadOutcome {
     ReadCompletely,  // every item was read; the store now holds the file

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "booked_item.h"
 #include "kill_line_parser.h"
 #include "parsed_page.h"
 #include "slots.h"
@@ -45,16 +46,6 @@ struct PageOutcome {
 struct TurnRangeTexts {
     std::string_view start;
     std::string_view end;
-};
-
-// One kill item that went into the tallies.
-struct BookedItem {
-    std::size_t line = 0;  // the page line its kill line starts on, from 1
-    CharacterSlot character;
-    MonsterSlot monster;
-    std::int64_t kills = 0;  // what the tallies gained: the count, rounded halves to even
-
-    friend bool operator==(const BookedItem&, const BookedItem&) = default;
 };
 
 // What booking one page did: its outcome, and every item booked, in booking order.

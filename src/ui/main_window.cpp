@@ -119,15 +119,15 @@ void MainWindow::BuildMenus() {
         menu->addSeparator()->setObjectName(name);
     };
     add(file, QStringLiteral("mnuFileNew"), QStringLiteral("&Blank all data"),
-        [this] { BlankAllDataCommand(*store_, *this); });
+        [this] { BlankAllDataCommand(*store_, *this, &session_.history); });
     separator(file, QStringLiteral("mnuFileSep1"));
     add(
         file, QStringLiteral("mnuFileImport"), QStringLiteral("&Import HTML turn for kills"),
-        [this] { RememberImport(ImportTurnCommand(*store_, *this)); },
+        [this] { RememberImport(ImportTurnCommand(*store_, *this, &session_.history)); },
         QKeySequence(Qt::CTRL | Qt::Key_I));
     add(
         file, QStringLiteral("mnuFileBatch"), QStringLiteral("&Batch Import HTML for kills"),
-        [this] { RememberImport(BatchImportCommand(*store_, *this)); },
+        [this] { RememberImport(BatchImportCommand(*store_, *this, &session_.history)); },
         QKeySequence(Qt::CTRL | Qt::Key_B));
     separator(file, QStringLiteral("mnuFileSep2"));
     add(
@@ -413,7 +413,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    RememberImport(ImportPathsCommand(*store_, *this, paths));
+    RememberImport(ImportPathsCommand(*store_, *this, paths, &session_.history));
 }
 
 void MainWindow::ShowImportReport() {
@@ -453,7 +453,8 @@ void MainWindow::ShowSelectedCharacter() {
 
 void MainWindow::DeleteSelectedCharacter() {
     const CharacterSlot character = characters_->CharacterSlotAt(lstCharacters_->SelectedIndex());
-    if (!character.isNone() && AskAndDeleteCharacter(*store_, *this, character)) {
+    if (!character.isNone() &&
+        AskAndDeleteCharacter(*store_, *this, character, &session_.history)) {
         RefreshCharacterList();
     }
 }
@@ -463,7 +464,7 @@ void MainWindow::DeleteSelectedMonsterKills() {
     const CharacterSlot character = monsters_->character();
     const MonsterSlot monster = monsters_->MonsterSlotAt(lstMonsters_->SelectedIndex());
     if (!character.isNone() && !monster.isNone() &&
-        AskAndDeleteMonsterKills(*store_, *this, character, monster)) {
+        AskAndDeleteMonsterKills(*store_, *this, character, monster, &session_.history)) {
         RefreshCharacterList();
     }
 }

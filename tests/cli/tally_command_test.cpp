@@ -466,8 +466,8 @@ TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
     EXPECT_EQ(help.out, Tally({"--help"}).out);
     for (const std::string_view option :
          {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
-          "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE", "-h,--help",
-          "-V,--version", "PATH"}) {
+          "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE",
+          "-b,--by-turn FILE", "-h,--help", "-V,--version", "PATH"}) {
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
@@ -527,6 +527,33 @@ TEST(TallyCommand, WritesTheSpreadsheetTable) {
     EXPECT_EQ(testing::TempFolder::Read(csv),
               "Character,Harpy,Swordsmen,Total\r\nJos\xC3\xA9,5,0,5\r\nBorin,0,3,3\r\n"
               "Party total,5,3,8\r\n");
+}
+
+// The history goes with the data file: --save writes it beside, --load reads it, and
+// --by-turn covers the loaded history and this run's pages.
+TEST(TallyCommand, WritesTheKillsByTurnAndKeepsTheHistoryBesideTheDataFile) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "campaign.mvk";
+    const auto first =
+        Tally({"--save", saved.c_str(), (kFixtures / "turns" / "turn10.htm").c_str()});
+    ASSERT_EQ(first.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "campaign.mvk.history"));
+
+    const auto second = Tally({"--load", saved.c_str(), "--by-turn", "-"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(second.out,
+              "turn,character,monster,kills\r\n10,Jos\xC3\xA9,Harpy,5\r\n10,Borin,Swordsmen,3\r\n");
+
+    // A data file saved without its history starts one from its tallies, without a word.
+    std::filesystem::remove(folder.path() / "campaign.mvk.history");
+    const auto csv = folder.path() / "by-turn.csv";
+    const auto third = Tally({"--load", saved.c_str(), "--by-turn", csv.c_str()});
+    EXPECT_EQ(third.status, 0);
+    EXPECT_EQ(third.err, "");
+    EXPECT_EQ(testing::TempFolder::Read(csv),
+              "turn,character,monster,kills\r\nbefore,Jos\xC3\xA9,Harpy,5\r\n"
+              "before,Borin,Swordsmen,3\r\n");
 }
 
 TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {

@@ -133,6 +133,9 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 9));
         ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(2), 5));
         ASSERT_TRUE(store.AddKills(CharacterSlot(4), MonsterSlot(1), 100));
+        // Put in without the commands, so the history takes them as it would from a data file.
+        window->session().history = Ledger();
+        window->session().history.RecordBaseline(store);
         window->RefreshCharacterList();
     }
     void ReleaseKey(QTreeView* list, Qt::Key key) {

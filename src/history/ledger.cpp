@@ -1,0 +1,556 @@
+// SPDX-License-Identifier: MIT
+#include "ledger.h"
+
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <unordered_map>
+
+#include "windows1252.h"
+
+namespace brennock {
+namespace {
+
+enum EventKind : int { kPageEvent = 1, kBaselineEvent = 2, kDeletionEvent = 3, kBlankEvent = 4 };
+enum NameKind : int { kCharacterName = 1, kMonsterName = 2 };
+
+// Names are stored as the data file keeps them, in Windows-1252, so they are bytes, not text.
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE saved_with (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    size INTEGER NOT NULL,
+    digest TEXT NOT NULL
+) STRICT;
+CREATE TABLE events (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 4),
+    at TEXT NOT NULL,
+    file TEXT,
+    size INTEGER,
+    digest TEXT,
+    game INTEGER,
+    party INTEGER,
+    turn REAL,
+    character_slot INTEGER,
+    monster_slot INTEGER
+) STRICT;
+CREATE TABLE names (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
+    slot INTEGER NOT NULL,
+    stored BLOB NOT NULL,
+    spelled TEXT NOT NULL
+) STRICT;
+CREATE TABLE kills (
+    id INTEGER PRIMARY KEY,
+    event INTEGER NOT NULL REFERENCES events (id),
+    line INTEGER NOT NULL,
+    character_slot INTEGER NOT NULL CHECK (character_slot BETWEEN 1 AND 99),
+    monster_slot INTEGER NOT NULL CHECK (monster_slot BETWEEN 0 AND 9999),
+    character_name INTEGER NOT NULL REFERENCES names (id),
+    monster_name INTEGER NOT NULL REFERENCES names (id),
+    kills INTEGER NOT NULL,
+    removed_by INTEGER REFERENCES events (id)
+) STRICT;
+CREATE TABLE taken (
+    event INTEGER NOT NULL REFERENCES events (id),
+    character_slot INTEGER NOT NULL,
+    monster_slot INTEGER NOT NULL,
+    kills INTEGER NOT NULL
+) STRICT;
+)sql";
+
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+
+std::string NowUtc() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::array<char, 32> text{};
+    return {text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc)};
+}
+
+std::unique_ptr<SQLite::Database> NewDatabase() {
+    auto db = std::make_unique<SQLite::Database>(":memory:",
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // A ledger file comes from outside: its schema may not run functions, nor may it be written
+    // through any door but the tables'.
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return db;
+}
+
+// The tables as this version creates them, as SQLite lists them.
+std::vector<std::string> SchemaOf(SQLite::Database& db) {
+    std::vector<std::string> schema;
+    SQLite::Statement query(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+    while (query.executeStep()) {
+        schema.push_back(query.getColumn(0).getString() + " " + query.getColumn(1).getString() +
+                         " " + query.getColumn(2).getString());
+    }
+    return schema;
+}
+
+const std::vector<std::string>& CurrentSchema() {
+    static const std::vector<std::string> schema = [] {
+        const auto db = NewDatabase();
+        db->exec(std::string(kSchema));
+        return SchemaOf(*db);
+    }();
+    return schema;
+}
+
+std::int64_t Count(SQLite::Database& db, const char* sql) {
+    SQLite::Statement query(db, sql);
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+HistoryTurn TurnOf(const SQLite::Statement& row, int kindColumn, int turnColumn) {
+    if (row.getColumn(kindColumn).getInt() == kBaselineEvent) {
+        return HistoryTurn::Before();
+    }
+    if (row.getColumn(turnColumn).isNull()) {
+        return HistoryTurn::NoTurn();
+    }
+    return HistoryTurn::Numbered(row.getColumn(turnColumn).getDouble());
+}
+
+// Events after the last blanking: what the history still shows.
+constexpr const char* kSinceBlank =
+    "e.id > (SELECT COALESCE(MAX(id), 0) FROM events WHERE kind = 4)";
+
+}  // namespace
+
+struct Ledger::Statements {
+    explicit Statements(SQLite::Database& db)
+        : addEvent(db, "INSERT INTO events (kind, at) VALUES (?, ?)"),
+          setPage(db,
+                  "UPDATE events SET file = ?, size = ?, digest = ?, game = ?, party = ?, "
+                  "turn = ? WHERE id = ?"),
+          addKill(db,
+                  "INSERT INTO kills (event, line, character_slot, monster_slot, character_name, "
+                  "monster_name, kills) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+          findName(db,
+                   "SELECT id FROM names WHERE kind = ? AND slot = ? AND stored = ? AND "
+                   "spelled = ?"),
+          addName(db, "INSERT INTO names (kind, slot, stored, spelled) VALUES (?, ?, ?, ?)") {}
+
+    SQLite::Statement addEvent;
+    SQLite::Statement setPage;
+    SQLite::Statement addKill;
+    SQLite::Statement findName;
+    SQLite::Statement addName;
+    // The names row of each (kind, slot, stored name) met so far.
+    std::unordered_map<std::string, std::int64_t> nameIds;
+    int batchDepth = 0;
+};
+
+Ledger::Ledger() : db_(NewDatabase()) {
+    db_->exec(std::string(kSchema));
+    db_->exec("PRAGMA user_version = " + std::to_string(kLedgerSchemaVersion));
+    Prepare();
+}
+
+Ledger::Ledger(Ledger&&) noexcept = default;
+Ledger& Ledger::operator=(Ledger&& other) noexcept {
+    // Statements go before the database they were prepared on.
+    statements_.reset();
+    db_ = std::move(other.db_);
+    statements_ = std::move(other.statements_);
+    return *this;
+}
+Ledger::~Ledger() = default;
+
+void Ledger::Prepare() { statements_ = std::make_unique<Statements>(*db_); }
+
+LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
+    if (!bytes.starts_with(kSqliteHeader)) {
+        return {LedgerOutcome::Damaged, "It is not a history file"};
+    }
+    try {
+        auto db = NewDatabase();
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+        if (copy == nullptr) {
+            return {LedgerOutcome::Damaged, "Cannot allocate memory"};
+        }
+        std::memcpy(copy, bytes.data(), bytes.size());
+        const int rc = sqlite3_deserialize(
+            db->getHandle(), "main", copy, static_cast<sqlite3_int64>(bytes.size()),
+            static_cast<sqlite3_int64>(bytes.size()),
+            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        if (rc != SQLITE_OK) {
+            return {LedgerOutcome::Damaged, sqlite3_errstr(rc)};
+        }
+        const auto version = Count(*db, "PRAGMA user_version");
+        if (version > kLedgerSchemaVersion) {
+            return {LedgerOutcome::Newer, "It was written by a newer version of Brennock"};
+        }
+        if (version < 1) {
+            return {LedgerOutcome::Damaged, "It is not a history file"};
+        }
+        // Older versions are brought up to this one here, a step at a time.
+        {
+            SQLite::Statement check(*db, "PRAGMA integrity_check(1)");
+            if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
+                return {LedgerOutcome::Damaged, "It is damaged"};
+            }
+        }
+        if (SchemaOf(*db) != CurrentSchema()) {
+            return {LedgerOutcome::Damaged, "Its tables are not those of a history file"};
+        }
+        if (Count(*db, "SELECT COUNT(*) FROM saved_with") > 1 ||
+            Count(*db,
+                  "SELECT COUNT(*) FROM kills k LEFT JOIN events e ON e.id = k.event "
+                  "LEFT JOIN names c ON c.id = k.character_name "
+                  "LEFT JOIN names m ON m.id = k.monster_name WHERE e.id IS NULL OR "
+                  "c.kind IS NOT 1 OR m.kind IS NOT 2 OR c.slot != k.character_slot OR "
+                  "m.slot != k.monster_slot OR k.character_slot NOT BETWEEN 1 AND 99 OR "
+                  "k.monster_slot NOT BETWEEN 0 AND 9999") != 0) {
+            return {LedgerOutcome::Damaged, "Its kills do not match its pages and names"};
+        }
+        into.statements_.reset();
+        into.db_ = std::move(db);
+        into.Prepare();
+        return {};
+    } catch (const std::exception& error) {
+        return {LedgerOutcome::Damaged, error.what()};
+    }
+}
+
+std::string Ledger::ToBytes() const {
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
+    if (data == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::string bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    sqlite3_free(data);
+    return bytes;
+}
+
+void Ledger::SetSavedWith(std::int64_t size, const std::string& digest) {
+    SQLite::Statement set(*db_,
+                          "INSERT OR REPLACE INTO saved_with (id, size, digest) VALUES (1, ?, ?)");
+    set.bind(1, size);
+    set.bind(2, digest);
+    set.exec();
+}
+
+std::optional<std::pair<std::int64_t, std::string>> Ledger::SavedWith() const {
+    SQLite::Statement query(*db_, "SELECT size, digest FROM saved_with");
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    return std::pair{query.getColumn(0).getInt64(), query.getColumn(1).getString()};
+}
+
+std::int64_t Ledger::AddEvent(int kind) {
+    SQLite::Statement& add = statements_->addEvent;
+    add.bind(1, kind);
+    add.bind(2, NowUtc());
+    add.exec();
+    add.reset();
+    return db_->getLastInsertRowid();
+}
+
+std::int64_t Ledger::NameId(int kind, int slot, std::string_view stored) {
+    std::string key;
+    key.reserve(stored.size() + 8);
+    key += static_cast<char>(kind);
+    key.append(reinterpret_cast<const char*>(&slot), sizeof slot);
+    key += stored;
+    auto& ids = statements_->nameIds;
+    if (const auto found = ids.find(key); found != ids.end()) {
+        return found->second;
+    }
+    const std::string spelled = Windows1252ToUtf8(stored);
+    SQLite::Statement& find = statements_->findName;
+    find.bind(1, kind);
+    find.bind(2, slot);
+    find.bind(3, stored.data(), static_cast<int>(stored.size()));
+    find.bind(4, spelled);
+    std::int64_t id = 0;
+    if (find.executeStep()) {
+        id = find.getColumn(0).getInt64();
+    } else {
+        SQLite::Statement& add = statements_->addName;
+        add.bind(1, kind);
+        add.bind(2, slot);
+        add.bind(3, stored.data(), static_cast<int>(stored.size()));
+        add.bind(4, spelled);
+        add.exec();
+        add.reset();
+        id = db_->getLastInsertRowid();
+    }
+    find.reset();
+    ids.emplace(std::move(key), id);
+    return id;
+}
+
+void Ledger::RecordPage(const TallyStore& store, const CountedPage& page,
+                        std::span<const BookedItem> items) {
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kPageEvent);
+    SQLite::Statement& set = statements_->setPage;
+    set.bind(1, page.file);
+    set.bind(2, page.size);
+    set.bind(3, page.digest);
+    set.bind(4, page.game);
+    set.bind(5, page.party);
+    if (page.turn) {
+        set.bind(6, *page.turn);
+    } else {
+        set.bind(6);
+    }
+    set.bind(7, event);
+    set.exec();
+    set.reset();
+    SQLite::Statement& add = statements_->addKill;
+    for (const BookedItem& item : items) {
+        if (item.character.isNone()) {
+            continue;  // kept in no table the data file holds
+        }
+        add.bind(1, event);
+        add.bind(2, static_cast<std::int64_t>(item.line));
+        add.bind(3, item.character.value());
+        add.bind(4, item.monster.value());
+        add.bind(5, NameId(kCharacterName, item.character.value(),
+                           store.CharacterName(item.character)));
+        add.bind(6,
+                 NameId(kMonsterName, item.monster.value(), store.MonsterName(item.monster)));
+        add.bind(7, item.kills);
+        add.exec();
+        add.reset();
+    }
+}
+
+void Ledger::TakeAway(std::int64_t event, std::string_view where, int character, int monster) {
+    const auto bindSlots = [&](SQLite::Statement& statement, int first) {
+        if (character > 0) {
+            statement.bind(first++, character);
+        }
+        if (monster >= 0) {
+            statement.bind(first, monster);
+        }
+    };
+    SQLite::Statement take(*db_,
+                           "INSERT INTO taken SELECT ?, character_slot, monster_slot, SUM(kills) "
+                           "FROM kills WHERE removed_by IS NULL" +
+                               std::string(where) + " GROUP BY character_slot, monster_slot");
+    take.bind(1, event);
+    bindSlots(take, 2);
+    take.exec();
+    SQLite::Statement remove(
+        *db_, "UPDATE kills SET removed_by = ? WHERE removed_by IS NULL" + std::string(where));
+    remove.bind(1, event);
+    bindSlots(remove, 2);
+    remove.exec();
+}
+
+void Ledger::RecordCharacterDeletion(CharacterSlot character) {
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kDeletionEvent);
+    SQLite::Statement set(*db_, "UPDATE events SET character_slot = ? WHERE id = ?");
+    set.bind(1, character.value());
+    set.bind(2, event);
+    set.exec();
+    TakeAway(event, " AND character_slot = ?", character.value(), -1);
+}
+
+void Ledger::RecordKillsDeletion(CharacterSlot character, MonsterSlot monster) {
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kDeletionEvent);
+    SQLite::Statement set(*db_,
+                          "UPDATE events SET character_slot = ?, monster_slot = ? WHERE id = ?");
+    set.bind(1, character.value());
+    set.bind(2, monster.value());
+    set.bind(3, event);
+    set.exec();
+    TakeAway(event, " AND character_slot = ? AND monster_slot = ?", character.value(),
+             monster.value());
+}
+
+void Ledger::RecordBlank() {
+    const Batch batch(*this);
+    TakeAway(AddEvent(kBlankEvent), "", -1, -1);
+}
+
+void Ledger::RecordBaseline(const TallyStore& store) {
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kBaselineEvent);
+    std::vector<BookedItem> items;
+    for (int c = 1; c <= kCharacterSlots; ++c) {
+        const CharacterSlot character(c);
+        const auto row = store.KillRow(character);
+        std::int64_t sum = 0;
+        for (int m = 1; m <= kMonsterSlots; ++m) {
+            if (row[static_cast<std::size_t>(m)] != 0) {
+                items.push_back({0, character, MonsterSlot(m), row[static_cast<std::size_t>(m)]});
+                sum += row[static_cast<std::size_t>(m)];
+            }
+        }
+        // What the total holds beyond the types' counts stands under no type.
+        if (const std::int64_t rest = store.CharacterTotal(character) - sum; rest != 0) {
+            items.push_back({0, character, MonsterSlot(), rest});
+        }
+    }
+    SQLite::Statement& add = statements_->addKill;
+    for (const BookedItem& item : items) {
+        add.bind(1, event);
+        add.bind(2, 0);
+        add.bind(3, item.character.value());
+        add.bind(4, item.monster.value());
+        add.bind(5, NameId(kCharacterName, item.character.value(),
+                           store.CharacterName(item.character)));
+        add.bind(6,
+                 NameId(kMonsterName, item.monster.value(), store.MonsterName(item.monster)));
+        add.bind(7, item.kills);
+        add.exec();
+        add.reset();
+    }
+}
+
+void Ledger::Clear() { *this = Ledger(); }
+
+Ledger::Batch::Batch(Ledger& ledger) : ledger_(&ledger) {
+    if (ledger_->statements_->batchDepth++ == 0) {
+        ledger_->db_->exec("BEGIN");
+    }
+}
+
+Ledger::Batch::~Batch() {
+    if (--ledger_->statements_->batchDepth == 0) {
+        try {
+            ledger_->db_->exec("COMMIT");
+        } catch (const std::exception&) {
+            // An in-memory database commits unless memory runs out; what was added stays.
+        }
+    }
+}
+
+std::vector<TurnKills> Ledger::KillsByTurn() const {
+    SQLite::Statement query(*db_,
+                            "SELECT e.kind = 2, e.turn, k.character_slot, k.monster_slot, "
+                            "SUM(k.kills) FROM kills k JOIN events e ON e.id = k.event "
+                            "WHERE k.removed_by IS NULL AND k.monster_slot > 0 "
+                            "GROUP BY e.kind = 2, e.turn, k.character_slot, k.monster_slot");
+    std::vector<TurnKills> rows;
+    while (query.executeStep()) {
+        const std::int64_t kills = query.getColumn(4).getInt64();
+        if (kills == 0) {
+            continue;
+        }
+        HistoryTurn turn = query.getColumn(0).getInt() != 0 ? HistoryTurn::Before()
+                           : query.getColumn(1).isNull()
+                               ? HistoryTurn::NoTurn()
+                               : HistoryTurn::Numbered(query.getColumn(1).getDouble());
+        rows.push_back({turn, CharacterSlot(query.getColumn(2).getInt()),
+                        MonsterSlot(query.getColumn(3).getInt()), kills});
+    }
+    std::sort(rows.begin(), rows.end(), [](const TurnKills& a, const TurnKills& b) {
+        return std::tie(a.turn, a.character, a.monster) < std::tie(b.turn, b.character, b.monster);
+    });
+    return rows;
+}
+
+std::vector<TurnPages> Ledger::PagesByTurn() const {
+    SQLite::Statement query(*db_, std::string("SELECT e.kind, e.turn, COUNT(*) FROM events e "
+                                              "WHERE e.kind IN (1, 2) AND ") +
+                                      kSinceBlank + " GROUP BY e.kind, e.turn");
+    std::map<HistoryTurn, int> pages;
+    while (query.executeStep()) {
+        const int kind = query.getColumn(0).getInt();
+        pages[TurnOf(query, 0, 1)] += kind == kPageEvent ? query.getColumn(2).getInt() : 0;
+    }
+    std::vector<TurnPages> rows;
+    rows.reserve(pages.size());
+    for (const auto& [turn, count] : pages) {
+        rows.push_back({turn, count});
+    }
+    return rows;
+}
+
+std::vector<Spelling> Ledger::CharacterSpellings() const {
+    SQLite::Statement query(*db_,
+                            "SELECT DISTINCT n.slot, n.spelled FROM kills k JOIN names n ON "
+                            "n.id = k.character_name WHERE k.removed_by IS NULL "
+                            "ORDER BY n.slot, n.spelled");
+    std::vector<Spelling> spellings;
+    while (query.executeStep()) {
+        spellings.push_back(
+            {CharacterSlot(query.getColumn(0).getInt()), query.getColumn(1).getString()});
+    }
+    return spellings;
+}
+
+std::string Ledger::StoredCharacterName(CharacterSlot character) const {
+    SQLite::Statement query(*db_,
+                            "SELECT stored FROM names WHERE kind = 1 AND slot = ? "
+                            "ORDER BY id DESC LIMIT 1");
+    query.bind(1, character.value());
+    return query.executeStep() ? query.getColumn(0).getString() : std::string();
+}
+
+std::string Ledger::StoredMonsterName(MonsterSlot monster) const {
+    SQLite::Statement query(*db_,
+                            "SELECT stored FROM names WHERE kind = 2 AND slot = ? "
+                            "ORDER BY id DESC LIMIT 1");
+    query.bind(1, monster.value());
+    return query.executeStep() ? query.getColumn(0).getString() : std::string();
+}
+
+Result<LedgerOutcome> Ledger::CheckAgainst(const TallyStore& store) const {
+    std::vector<std::int64_t> totals(kCharacterSlots + 1);
+    std::map<std::pair<int, int>, std::int64_t> counts;
+    SQLite::Statement query(*db_,
+                            "SELECT character_slot, monster_slot, SUM(kills) FROM kills "
+                            "WHERE removed_by IS NULL GROUP BY character_slot, monster_slot");
+    while (query.executeStep()) {
+        const int c = query.getColumn(0).getInt();
+        const int m = query.getColumn(1).getInt();
+        const std::int64_t kills = query.getColumn(2).getInt64();
+        totals[static_cast<std::size_t>(c)] += kills;
+        if (m > 0 && kills != 0) {
+            counts[{c, m}] = kills;
+        }
+    }
+    const auto differs = [](int c, std::string_view what) {
+        return Result<LedgerOutcome>{LedgerOutcome::Damaged,
+                                     "Its kills of character " + std::to_string(c) + " " +
+                                         std::string(what) + " do not add up to the data file's"};
+    };
+    std::size_t nonZero = 0;
+    for (int c = 1; c <= kCharacterSlots; ++c) {
+        if (totals[static_cast<std::size_t>(c)] != store.CharacterTotal(CharacterSlot(c))) {
+            return differs(c, "in all");
+        }
+        const auto row = store.KillRow(CharacterSlot(c));
+        for (int m = 1; m <= kMonsterSlots; ++m) {
+            const std::int32_t count = row[static_cast<std::size_t>(m)];
+            if (count == 0) {
+                continue;
+            }
+            ++nonZero;
+            const auto found = counts.find({c, m});
+            if (found == counts.end() || found->second != count) {
+                return differs(c, "of monster type " + std::to_string(m));
+            }
+        }
+    }
+    if (nonZero != counts.size()) {
+        return {LedgerOutcome::Damaged, "It holds kills the data file does not"};
+    }
+    return {};
+}
+
+std::int64_t Ledger::ItemCount() const { return Count(*db_, "SELECT COUNT(*) FROM kills"); }
+
+}  // namespace brennock

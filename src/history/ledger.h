@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "booked_item.h"
+#include "result.h"
+#include "slots.h"
+#include "tally_store.h"
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace brennock {
+
+// The version of the ledger's tables that this program writes. A ledger of an older version is
+// brought up to it when opened; one of a newer version is not opened.
+inline constexpr int kLedgerSchemaVersion = 1;
+
+// The turn a kill is filed under: before the history began (the totals of a data file opened
+// without its ledger), a numbered turn, or a page without a turn line. Sorts in that order.
+struct HistoryTurn {
+    enum class Kind { Before, Numbered, None };
+    Kind kind = Kind::None;
+    double number = 0;  // for Numbered only
+
+    static HistoryTurn Before() { return {Kind::Before, 0}; }
+    static HistoryTurn Numbered(double turn) { return {Kind::Numbered, turn}; }
+    static HistoryTurn NoTurn() { return {Kind::None, 0}; }
+
+    friend auto operator<=>(const HistoryTurn&, const HistoryTurn&) = default;
+};
+
+// A page whose kills were counted, as the ledger files it.
+struct CountedPage {
+    std::string file;  // the page file's name, UTF-8
+    std::int64_t size = 0;
+    std::string digest;
+    std::int16_t game = 0;
+    std::int16_t party = 0;
+    std::optional<double> turn;  // of the page's first turn line
+};
+
+// The kills one character made of one monster type in one turn.
+struct TurnKills {
+    HistoryTurn turn;
+    CharacterSlot character;
+    MonsterSlot monster;
+    std::int64_t kills = 0;
+
+    friend bool operator==(const TurnKills&, const TurnKills&) = default;
+};
+
+struct TurnPages {
+    HistoryTurn turn;
+    int pages = 0;
+
+    friend bool operator==(const TurnPages&, const TurnPages&) = default;
+};
+
+// A name as the pages spelled it, beside the slot it was booked to.
+struct Spelling {
+    CharacterSlot character;
+    std::string text;  // UTF-8
+
+    friend bool operator==(const Spelling&, const Spelling&) = default;
+};
+
+enum class LedgerOutcome {
+    Done,
+    Damaged,  // not a ledger, or one whose tables or sums do not hold together; see the reason
+    Newer,    // written by a newer version of the program
+};
+using LedgerResult = Result<LedgerOutcome>;
+
+// Every change made to the tallies, in the order made: each counted page with the kill items it
+// booked, each deletion with the kills it took away, each blanking, and baselines, the tallies of
+// a data file that came without a history. The kills still standing add up, for every character
+// and monster slot, to the store's counts and totals.
+//
+// The ledger is an SQLite database kept in memory; it is read from and written to a file whole.
+class Ledger {
+  public:
+    Ledger();
+    Ledger(Ledger&&) noexcept;
+    Ledger& operator=(Ledger&&) noexcept;
+    Ledger(const Ledger&) = delete;
+    Ledger& operator=(const Ledger&) = delete;
+    ~Ledger();
+
+    // Reads a ledger from the bytes of its file. A ledger of a newer version, or one that is
+    // damaged, is not taken, and `into` is left as it was.
+    [[nodiscard]] static LedgerResult FromBytes(std::string_view bytes, Ledger& into);
+    // The bytes of its file.
+    [[nodiscard]] std::string ToBytes() const;
+
+    // The data file the ledger was last saved with: its size and digest.
+    void SetSavedWith(std::int64_t size, const std::string& digest);
+    [[nodiscard]] std::optional<std::pair<std::int64_t, std::string>> SavedWith() const;
+
+    // Records a counted page and the items booked from it, with the names the store gave their
+    // slots; items of no slot (kills the store keeps out of its tables) are left out.
+    void RecordPage(const TallyStore& store, const CountedPage& page,
+                    std::span<const BookedItem> items);
+    // Records the deletion of a character, or of one of its monster types, before the store
+    // forgets it: the kills standing for it are taken away.
+    void RecordCharacterDeletion(CharacterSlot character);
+    void RecordKillsDeletion(CharacterSlot character, MonsterSlot monster);
+    // Takes away every kill standing, as Blank all data does.
+    void RecordBlank();
+    // Records the store's tallies as kills from before the history began.
+    void RecordBaseline(const TallyStore& store);
+    // Forgets everything: a ledger as new.
+    void Clear();
+
+    // Many records in one go are much faster inside one transaction; a scope of them.
+    class Batch {
+      public:
+        explicit Batch(Ledger& ledger);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch();
+
+      private:
+        Ledger* ledger_;
+    };
+
+    // The kills standing, per turn, character and monster type: turns in their order, then
+    // characters and monster types in slot order. Kills of no monster type (those the store
+    // counts in a total only) are left out.
+    [[nodiscard]] std::vector<TurnKills> KillsByTurn() const;
+    // The pages counted per turn, for the turns of pages still standing in the history.
+    [[nodiscard]] std::vector<TurnPages> PagesByTurn() const;
+    // The names the pages spelled for the characters whose kills stand, in slot order.
+    [[nodiscard]] std::vector<Spelling> CharacterSpellings() const;
+    // The name the ledger filed for a slot, as the store named it.
+    [[nodiscard]] std::string StoredCharacterName(CharacterSlot character) const;
+    [[nodiscard]] std::string StoredMonsterName(MonsterSlot monster) const;
+
+    // Whether the kills standing add up to the store's counts and totals for every slot the data
+    // file keeps; otherwise the first slot that differs is told.
+    [[nodiscard]] Result<LedgerOutcome> CheckAgainst(const TallyStore& store) const;
+
+    // The number of kill items recorded, baselines included.
+    [[nodiscard]] std::int64_t ItemCount() const;
+
+  private:
+    struct Statements;
+    void Prepare();
+    std::int64_t AddEvent(int kind);
+    std::int64_t NameId(int kind, int slot, std::string_view stored);
+    void TakeAway(std::int64_t event, std::string_view where, int character, int monster);
+
+    std::unique_ptr<SQLite::Database> db_;
+    std::unique_ptr<Statements> statements_;
+};
+
+}  // namespace brennock
