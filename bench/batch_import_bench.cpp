@@ -2,8 +2,10 @@
 // Imports turn pages and folders through the batch import command that the window and the
 // command-line tool share, as a drop on the window does, on a desktop that prints its messages
 // to standard error. For timing the command against the files it reads; with --time, runs it RUNS
-// times on fresh tallies and prints the median time of the command alone, in seconds.
-//   batch_import_bench [--save FILE] [--report] [--time RUNS] PATH...
+// times on fresh tallies and prints the median time of the command alone, in seconds. With
+// --history, the command records into a ledger as the programs do, and the ledger's kill items
+// and file size are told on standard error.
+//   batch_import_bench [--history] [--save FILE] [--report] [--time RUNS] PATH...
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "desktop.h"
 #include "import_commands.h"
 #include "kill_report.h"
+#include "ledger.h"
 #include "tally_store.h"
 
 namespace {
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> paths;
     std::string save;
     bool report = false;
+    bool history = false;
     int timedRuns = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -62,12 +66,15 @@ int main(int argc, char** argv) {
             timedRuns = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--report") {
             report = true;
+        } else if (arg == "--history") {
+            history = true;
         } else {
             paths.emplace_back(arg);
         }
     }
     if (paths.empty()) {
-        std::cerr << "usage: batch_import_bench [--save FILE] [--report] [--time RUNS] PATH...\n";
+        std::cerr << "usage: batch_import_bench [--history] [--save FILE] [--report] [--time RUNS] "
+                     "PATH...\n";
         return 2;
     }
     if (timedRuns > 0) {
@@ -75,8 +82,9 @@ int main(int argc, char** argv) {
         for (int run = 0; run < timedRuns; ++run) {
             auto store = std::make_unique<brennock::TallyStore>();
             ConsoleDesktop desktop;
+            brennock::Ledger ledger;
             const auto start = std::chrono::steady_clock::now();
-            (void)brennock::ImportPathsCommand(*store, desktop, paths);
+            (void)brennock::ImportPathsCommand(*store, desktop, paths, history ? &ledger : nullptr);
             const auto end = std::chrono::steady_clock::now();
             seconds.push_back(std::chrono::duration<double>(end - start).count());
         }
@@ -86,8 +94,14 @@ int main(int argc, char** argv) {
     }
     auto store = std::make_unique<brennock::TallyStore>();
     ConsoleDesktop desktop;
-    const brennock::ImportReport imported = brennock::ImportPathsCommand(*store, desktop, paths);
+    brennock::Ledger ledger;
+    const brennock::ImportReport imported =
+        brennock::ImportPathsCommand(*store, desktop, paths, history ? &ledger : nullptr);
     std::cerr << brennock::ImportSummary(imported) << '\n';
+    if (history) {
+        std::cerr << "history: " << ledger.ItemCount() << " kill items, " << ledger.ToBytes().size()
+                  << " bytes\n";
+    }
     if (!save.empty()) {
         if (const auto written = brennock::WriteDataFile(*store, save); !written.ok()) {
             std::cerr << "cannot save " << save << ": " << written.reason << '\n';

@@ -127,7 +127,7 @@ ImportReport ImportPages(TallyStore& store, Desktop& desktop,
         PageBooker booker(store, limits);
         std::optional<Ledger::Batch> batch;
         if (history != nullptr) {
-            batch.emplace(*history);
+            batch.emplace(*history, Ledger::Batch::Writing::InTheBackground);
         }
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
@@ -135,6 +135,7 @@ ImportReport ImportPages(TallyStore& store, Desktop& desktop,
             }
             ImportOne(store, desktop, limits, booker, pages[i], parsed.Next(), report, history);
         }
+        batch.reset();  // the lists may show the history
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
     }

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "ledger.h"
 
-#include <sqlite3.h>
-
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <iterator>
 #include <map>
-#include <unordered_map>
+#include <mutex>
+#include <thread>
 
 #include "windows1252.h"
 
@@ -46,7 +50,8 @@ CREATE TABLE names (
     kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
     slot INTEGER NOT NULL,
     stored BLOB NOT NULL,
-    spelled TEXT NOT NULL
+    spelled TEXT NOT NULL,
+    UNIQUE (kind, slot, stored, spelled)
 ) STRICT;
 CREATE TABLE kills (
     id INTEGER PRIMARY KEY,
@@ -66,6 +71,21 @@ CREATE TABLE taken (
     kills INTEGER NOT NULL
 ) STRICT;
 )sql";
+
+// Rows go into the kills table many to a statement: each statement run costs far more than a
+// row.
+constexpr int kKillsPerInsert = 64;
+constexpr int kKillColumns = 7;
+
+std::string KillInsert(int rows) {
+    std::string sql =
+        "INSERT INTO kills (event, line, character_slot, monster_slot, character_name, "
+        "monster_name, kills) VALUES ";
+    for (int row = 0; row < rows; ++row) {
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+    }
+    return sql;
+}
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
@@ -129,15 +149,31 @@ constexpr const char* kSinceBlank =
 
 }  // namespace
 
+// A name a record's items need that the ledger was not told yet: from item `beforeItem` on, the
+// slot goes by it.
+struct Ledger::NameChange {
+    int kind = 0;
+    int slot = 0;
+    std::size_t beforeItem = 0;
+    std::string stored;
+};
+
+// What one page or baseline puts into the ledger, gathered while booking, so that it can be
+// written on another thread while the next pages are booked.
+struct Ledger::Record {
+    int kind = 0;
+    std::string at;
+    std::optional<CountedPage> page;
+    std::vector<NameChange> names;  // in the order of their items
+    std::vector<BookedItem> items;
+};
+
 struct Ledger::Statements {
     explicit Statements(SQLite::Database& db)
         : addEvent(db, "INSERT INTO events (kind, at) VALUES (?, ?)"),
           setPage(db,
                   "UPDATE events SET file = ?, size = ?, digest = ?, game = ?, party = ?, "
                   "turn = ? WHERE id = ?"),
-          addKill(db,
-                  "INSERT INTO kills (event, line, character_slot, monster_slot, character_name, "
-                  "monster_name, kills) VALUES (?, ?, ?, ?, ?, ?, ?)"),
           findName(db,
                    "SELECT id FROM names WHERE kind = ? AND slot = ? AND stored = ? AND "
                    "spelled = ?"),
@@ -145,12 +181,31 @@ struct Ledger::Statements {
 
     SQLite::Statement addEvent;
     SQLite::Statement setPage;
-    SQLite::Statement addKill;
+    // The insert of n kill rows, made when first needed.
+    std::array<std::unique_ptr<SQLite::Statement>, kKillsPerInsert + 1> addKills;
     SQLite::Statement findName;
     SQLite::Statement addName;
-    // The names row of each (kind, slot, stored name) met so far.
-    std::unordered_map<std::string, std::int64_t> nameIds;
+
+    // Where records are written: the names row of each slot's name as last told.
+    std::vector<std::int64_t> characterNameIds = std::vector<std::int64_t>(kCharacterSlots + 1);
+    std::vector<std::int64_t> monsterNameIds = std::vector<std::int64_t>(kMonsterSlots + 1);
+    // Where they are gathered: the name last told for each slot.
+    struct ToldName {
+        bool told = false;
+        std::string stored;
+    };
+    std::vector<ToldName> characterNamesTold = std::vector<ToldName>(kCharacterSlots + 1);
+    std::vector<ToldName> monsterNamesTold = std::vector<ToldName>(kMonsterSlots + 1);
+
     int batchDepth = 0;
+    // While a batch writes in the background: the records waiting, and the thread that writes
+    // them.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Record> waiting;
+    bool writing = false;
+    bool closing = false;
+    std::thread writer;
 };
 
 Ledger::Ledger() : db_(NewDatabase()) {
@@ -169,7 +224,9 @@ Ledger& Ledger::operator=(Ledger&& other) noexcept {
 }
 Ledger::~Ledger() = default;
 
-void Ledger::Prepare() { statements_ = std::make_unique<Statements>(*db_); }
+void Ledger::Prepare() {
+    statements_ = std::make_unique<Statements>(*db_);
+}
 
 LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
     if (!bytes.starts_with(kSqliteHeader)) {
@@ -226,6 +283,7 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
 }
 
 std::string Ledger::ToBytes() const {
+    WaitForWriter();
     sqlite3_int64 size = 0;
     unsigned char* data = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
     if (data == nullptr) {
@@ -237,6 +295,7 @@ std::string Ledger::ToBytes() const {
 }
 
 void Ledger::SetSavedWith(std::int64_t size, const std::string& digest) {
+    WaitForWriter();
     SQLite::Statement set(*db_,
                           "INSERT OR REPLACE INTO saved_with (id, size, digest) VALUES (1, ?, ?)");
     set.bind(1, size);
@@ -245,6 +304,7 @@ void Ledger::SetSavedWith(std::int64_t size, const std::string& digest) {
 }
 
 std::optional<std::pair<std::int64_t, std::string>> Ledger::SavedWith() const {
+    WaitForWriter();
     SQLite::Statement query(*db_, "SELECT size, digest FROM saved_with");
     if (!query.executeStep()) {
         return std::nullopt;
@@ -253,83 +313,171 @@ std::optional<std::pair<std::int64_t, std::string>> Ledger::SavedWith() const {
 }
 
 std::int64_t Ledger::AddEvent(int kind) {
+    return AddEvent(kind, NowUtc());
+}
+
+std::int64_t Ledger::AddEvent(int kind, const std::string& at) {
     SQLite::Statement& add = statements_->addEvent;
     add.bind(1, kind);
-    add.bind(2, NowUtc());
+    add.bind(2, at);
     add.exec();
     add.reset();
     return db_->getLastInsertRowid();
 }
 
-std::int64_t Ledger::NameId(int kind, int slot, std::string_view stored) {
-    std::string key;
-    key.reserve(stored.size() + 8);
-    key += static_cast<char>(kind);
-    key.append(reinterpret_cast<const char*>(&slot), sizeof slot);
-    key += stored;
-    auto& ids = statements_->nameIds;
-    if (const auto found = ids.find(key); found != ids.end()) {
-        return found->second;
-    }
-    const std::string spelled = Windows1252ToUtf8(stored);
+void Ledger::ApplyName(const NameChange& change) {
+    const std::string spelled = Windows1252ToUtf8(change.stored);
     SQLite::Statement& find = statements_->findName;
-    find.bind(1, kind);
-    find.bind(2, slot);
-    find.bind(3, stored.data(), static_cast<int>(stored.size()));
+    find.bind(1, change.kind);
+    find.bind(2, change.slot);
+    find.bind(3, change.stored.data(), static_cast<int>(change.stored.size()));
     find.bind(4, spelled);
     std::int64_t id = 0;
     if (find.executeStep()) {
         id = find.getColumn(0).getInt64();
     } else {
         SQLite::Statement& add = statements_->addName;
-        add.bind(1, kind);
-        add.bind(2, slot);
-        add.bind(3, stored.data(), static_cast<int>(stored.size()));
+        add.bind(1, change.kind);
+        add.bind(2, change.slot);
+        add.bind(3, change.stored.data(), static_cast<int>(change.stored.size()));
         add.bind(4, spelled);
         add.exec();
         add.reset();
         id = db_->getLastInsertRowid();
     }
     find.reset();
-    ids.emplace(std::move(key), id);
-    return id;
+    auto& ids =
+        change.kind == kCharacterName ? statements_->characterNameIds : statements_->monsterNameIds;
+    ids[static_cast<std::size_t>(change.slot)] = id;
 }
 
-void Ledger::RecordPage(const TallyStore& store, const CountedPage& page,
-                        std::span<const BookedItem> items) {
-    const Batch batch(*this);
-    const std::int64_t event = AddEvent(kPageEvent);
-    SQLite::Statement& set = statements_->setPage;
-    set.bind(1, page.file);
-    set.bind(2, page.size);
-    set.bind(3, page.digest);
-    set.bind(4, page.game);
-    set.bind(5, page.party);
-    if (page.turn) {
-        set.bind(6, *page.turn);
-    } else {
-        set.bind(6);
-    }
-    set.bind(7, event);
-    set.exec();
-    set.reset();
-    SQLite::Statement& add = statements_->addKill;
+Ledger::Record Ledger::Gather(const TallyStore& store, int kind,
+                              std::span<const BookedItem> items) {
+    Record record;
+    record.kind = kind;
+    record.at = NowUtc();
+    record.items.reserve(items.size());
+    const auto tell = [&](int nameKind, int slot, const std::string& stored) {
+        auto& told = (nameKind == kCharacterName
+                          ? statements_->characterNamesTold
+                          : statements_->monsterNamesTold)[static_cast<std::size_t>(slot)];
+        if (!told.told || told.stored != stored) {
+            told = {true, stored};
+            record.names.push_back({nameKind, slot, record.items.size(), stored});
+        }
+    };
     for (const BookedItem& item : items) {
         if (item.character.isNone()) {
             continue;  // kept in no table the data file holds
         }
-        add.bind(1, event);
-        add.bind(2, static_cast<std::int64_t>(item.line));
-        add.bind(3, item.character.value());
-        add.bind(4, item.monster.value());
-        add.bind(5, NameId(kCharacterName, item.character.value(),
-                           store.CharacterName(item.character)));
-        add.bind(6,
-                 NameId(kMonsterName, item.monster.value(), store.MonsterName(item.monster)));
-        add.bind(7, item.kills);
-        add.exec();
-        add.reset();
+        tell(kCharacterName, item.character.value(), store.CharacterName(item.character));
+        tell(kMonsterName, item.monster.value(), store.MonsterName(item.monster));
+        record.items.push_back(item);
     }
+    return record;
+}
+
+void Ledger::Write(const Record& record) {
+    const std::int64_t event = AddEvent(record.kind, record.at);
+    if (record.page) {
+        const CountedPage& page = *record.page;
+        SQLite::Statement& set = statements_->setPage;
+        set.bind(1, page.file);
+        set.bind(2, page.size);
+        set.bind(3, page.digest);
+        set.bind(4, page.game);
+        set.bind(5, page.party);
+        if (page.turn) {
+            set.bind(6, *page.turn);
+        } else {
+            set.bind(6);
+        }
+        set.bind(7, event);
+        set.exec();
+        set.reset();
+    }
+    const auto& characterIds = statements_->characterNameIds;
+    const auto& monsterIds = statements_->monsterNameIds;
+    auto name = record.names.begin();
+    const std::span<const BookedItem> items = record.items;
+    for (std::size_t next = 0; next < items.size(); next += kKillsPerInsert) {
+        const std::size_t rows = std::min<std::size_t>(kKillsPerInsert, items.size() - next);
+        auto& insert = statements_->addKills[rows];
+        if (!insert) {
+            insert = std::make_unique<SQLite::Statement>(*db_, KillInsert(static_cast<int>(rows)));
+        }
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::size_t i = next + row;
+            for (; name != record.names.end() && name->beforeItem == i; ++name) {
+                ApplyName(*name);
+            }
+            const BookedItem& item = items[i];
+            const int first = 1 + static_cast<int>(row) * kKillColumns;
+            insert->bind(first, event);
+            insert->bind(first + 1, static_cast<std::int64_t>(item.line));
+            insert->bind(first + 2, item.character.value());
+            insert->bind(first + 3, item.monster.value());
+            insert->bind(first + 4, characterIds[static_cast<std::size_t>(item.character.value())]);
+            insert->bind(first + 5, monsterIds[static_cast<std::size_t>(item.monster.value())]);
+            insert->bind(first + 6, item.kills);
+        }
+        insert->exec();
+        insert->reset();
+    }
+}
+
+void Ledger::Submit(Record record) {
+    Statements& s = *statements_;
+    if (s.writer.joinable()) {
+        {
+            const std::lock_guard lock(s.mutex);
+            s.waiting.push_back(std::move(record));
+        }
+        s.changed.notify_all();
+        return;
+    }
+    const Batch batch(*this);
+    Write(record);
+}
+
+void Ledger::WriteWaiting() {
+    Statements& s = *statements_;
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        s.changed.wait(lock, [&] { return s.closing || !s.waiting.empty(); });
+        if (s.waiting.empty()) {
+            return;  // closing, and all written
+        }
+        Record record = std::move(s.waiting.front());
+        s.waiting.pop_front();
+        s.writing = true;
+        lock.unlock();
+        try {
+            Write(record);
+        } catch (const std::exception&) {
+            // Only memory can run out in a database kept in memory; the next opening of the
+            // file finds the history out of step and says so.
+        }
+        lock.lock();
+        s.writing = false;
+        s.changed.notify_all();
+    }
+}
+
+void Ledger::WaitForWriter() const {
+    Statements& s = *statements_;
+    if (!s.writer.joinable()) {
+        return;
+    }
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return s.waiting.empty() && !s.writing; });
+}
+
+void Ledger::RecordPage(const TallyStore& store, const CountedPage& page,
+                        std::span<const BookedItem> items) {
+    Record record = Gather(store, kPageEvent, items);
+    record.page = page;
+    Submit(std::move(record));
 }
 
 void Ledger::TakeAway(std::int64_t event, std::string_view where, int character, int monster) {
@@ -356,6 +504,7 @@ void Ledger::TakeAway(std::int64_t event, std::string_view where, int character,
 }
 
 void Ledger::RecordCharacterDeletion(CharacterSlot character) {
+    WaitForWriter();
     const Batch batch(*this);
     const std::int64_t event = AddEvent(kDeletionEvent);
     SQLite::Statement set(*db_, "UPDATE events SET character_slot = ? WHERE id = ?");
@@ -366,6 +515,7 @@ void Ledger::RecordCharacterDeletion(CharacterSlot character) {
 }
 
 void Ledger::RecordKillsDeletion(CharacterSlot character, MonsterSlot monster) {
+    WaitForWriter();
     const Batch batch(*this);
     const std::int64_t event = AddEvent(kDeletionEvent);
     SQLite::Statement set(*db_,
@@ -379,13 +529,12 @@ void Ledger::RecordKillsDeletion(CharacterSlot character, MonsterSlot monster) {
 }
 
 void Ledger::RecordBlank() {
+    WaitForWriter();
     const Batch batch(*this);
     TakeAway(AddEvent(kBlankEvent), "", -1, -1);
 }
 
 void Ledger::RecordBaseline(const TallyStore& store) {
-    const Batch batch(*this);
-    const std::int64_t event = AddEvent(kBaselineEvent);
     std::vector<BookedItem> items;
     for (int c = 1; c <= kCharacterSlots; ++c) {
         const CharacterSlot character(c);
@@ -402,32 +551,35 @@ void Ledger::RecordBaseline(const TallyStore& store) {
             items.push_back({0, character, MonsterSlot(), rest});
         }
     }
-    SQLite::Statement& add = statements_->addKill;
-    for (const BookedItem& item : items) {
-        add.bind(1, event);
-        add.bind(2, 0);
-        add.bind(3, item.character.value());
-        add.bind(4, item.monster.value());
-        add.bind(5, NameId(kCharacterName, item.character.value(),
-                           store.CharacterName(item.character)));
-        add.bind(6,
-                 NameId(kMonsterName, item.monster.value(), store.MonsterName(item.monster)));
-        add.bind(7, item.kills);
-        add.exec();
-        add.reset();
-    }
+    Submit(Gather(store, kBaselineEvent, items));
 }
 
-void Ledger::Clear() { *this = Ledger(); }
+void Ledger::Clear() {
+    *this = Ledger();
+}
 
-Ledger::Batch::Batch(Ledger& ledger) : ledger_(&ledger) {
-    if (ledger_->statements_->batchDepth++ == 0) {
+Ledger::Batch::Batch(Ledger& ledger, Writing writing) : ledger_(&ledger) {
+    Statements& s = *ledger_->statements_;
+    if (s.batchDepth++ == 0) {
         ledger_->db_->exec("BEGIN");
+        if (writing == Writing::InTheBackground) {
+            s.closing = false;
+            s.writer = std::thread([this] { ledger_->WriteWaiting(); });
+        }
     }
 }
 
 Ledger::Batch::~Batch() {
-    if (--ledger_->statements_->batchDepth == 0) {
+    Statements& s = *ledger_->statements_;
+    if (--s.batchDepth == 0) {
+        if (s.writer.joinable()) {
+            {
+                const std::lock_guard lock(s.mutex);
+                s.closing = true;
+            }
+            s.changed.notify_all();
+            s.writer.join();
+        }
         try {
             ledger_->db_->exec("COMMIT");
         } catch (const std::exception&) {
@@ -437,6 +589,7 @@ Ledger::Batch::~Batch() {
 }
 
 std::vector<TurnKills> Ledger::KillsByTurn() const {
+    WaitForWriter();
     SQLite::Statement query(*db_,
                             "SELECT e.kind = 2, e.turn, k.character_slot, k.monster_slot, "
                             "SUM(k.kills) FROM kills k JOIN events e ON e.id = k.event "
@@ -462,6 +615,7 @@ std::vector<TurnKills> Ledger::KillsByTurn() const {
 }
 
 std::vector<TurnPages> Ledger::PagesByTurn() const {
+    WaitForWriter();
     SQLite::Statement query(*db_, std::string("SELECT e.kind, e.turn, COUNT(*) FROM events e "
                                               "WHERE e.kind IN (1, 2) AND ") +
                                       kSinceBlank + " GROUP BY e.kind, e.turn");
@@ -479,6 +633,7 @@ std::vector<TurnPages> Ledger::PagesByTurn() const {
 }
 
 std::vector<Spelling> Ledger::CharacterSpellings() const {
+    WaitForWriter();
     SQLite::Statement query(*db_,
                             "SELECT DISTINCT n.slot, n.spelled FROM kills k JOIN names n ON "
                             "n.id = k.character_name WHERE k.removed_by IS NULL "
@@ -492,6 +647,7 @@ std::vector<Spelling> Ledger::CharacterSpellings() const {
 }
 
 std::string Ledger::StoredCharacterName(CharacterSlot character) const {
+    WaitForWriter();
     SQLite::Statement query(*db_,
                             "SELECT stored FROM names WHERE kind = 1 AND slot = ? "
                             "ORDER BY id DESC LIMIT 1");
@@ -500,6 +656,7 @@ std::string Ledger::StoredCharacterName(CharacterSlot character) const {
 }
 
 std::string Ledger::StoredMonsterName(MonsterSlot monster) const {
+    WaitForWriter();
     SQLite::Statement query(*db_,
                             "SELECT stored FROM names WHERE kind = 2 AND slot = ? "
                             "ORDER BY id DESC LIMIT 1");
@@ -508,6 +665,7 @@ std::string Ledger::StoredMonsterName(MonsterSlot monster) const {
 }
 
 Result<LedgerOutcome> Ledger::CheckAgainst(const TallyStore& store) const {
+    WaitForWriter();
     std::vector<std::int64_t> totals(kCharacterSlots + 1);
     std::map<std::pair<int, int>, std::int64_t> counts;
     SQLite::Statement query(*db_,
@@ -551,6 +709,9 @@ Result<LedgerOutcome> Ledger::CheckAgainst(const TallyStore& store) const {
     return {};
 }
 
-std::int64_t Ledger::ItemCount() const { return Count(*db_, "SELECT COUNT(*) FROM kills"); }
+std::int64_t Ledger::ItemCount() const {
+    WaitForWriter();
+    return Count(*db_, "SELECT COUNT(*) FROM kills");
+}
 
 }  // namespace brennock

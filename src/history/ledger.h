@@ -122,10 +122,14 @@ class Ledger {
     // Forgets everything: a ledger as new.
     void Clear();
 
-    // Many records in one go are much faster inside one transaction; a scope of them.
+    // Many records in one go are much faster inside one transaction; a scope of them. Pages and
+    // baselines recorded in a batch that writes in the background are gathered at once and
+    // written on a thread of the batch's own, while the caller goes on; every other use of the
+    // ledger waits until they are written, and so does the end of the batch.
     class Batch {
       public:
-        explicit Batch(Ledger& ledger);
+        enum class Writing { AtOnce, InTheBackground };
+        explicit Batch(Ledger& ledger, Writing writing = Writing::AtOnce);
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
         ~Batch();
@@ -155,9 +159,17 @@ class Ledger {
 
   private:
     struct Statements;
+    struct Record;
+    struct NameChange;
     void Prepare();
     std::int64_t AddEvent(int kind);
-    std::int64_t NameId(int kind, int slot, std::string_view stored);
+    std::int64_t AddEvent(int kind, const std::string& at);
+    void ApplyName(const NameChange& change);
+    Record Gather(const TallyStore& store, int kind, std::span<const BookedItem> items);
+    void Write(const Record& record);
+    void Submit(Record record);
+    void WriteWaiting();
+    void WaitForWriter() const;
     void TakeAway(std::int64_t event, std::string_view where, int character, int monster);
 
     std::unique_ptr<SQLite::Database> db_;

@@ -35,17 +35,19 @@ std::filesystem::path DamagedLedgerPathFor(const std::filesystem::path& ledgerFi
     return damaged;
 }
 
-std::string DataFileDigest(std::string_view dataFileBytes) { return PageDigest(dataFileBytes); }
+std::string DataFileDigest(std::string_view dataFileBytes) {
+    return PageDigest(dataFileBytes);
+}
 
-OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile,
-                              std::string_view dataFileBytes, const TallyStore& store) {
+OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile, std::string_view dataFileBytes,
+                              const TallyStore& store) {
     const std::filesystem::path file = LedgerPathFor(dataFile);
     std::string bytes;
     if (FileResult read = ReadWholeFile(file, bytes, kMaxLedgerBytes); !read.ok()) {
         std::error_code ec;
         const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-        return StartAfresh(store, missing ? LedgerFileOutcome::Missing
-                                          : LedgerFileOutcome::Unreadable,
+        return StartAfresh(store,
+                           missing ? LedgerFileOutcome::Missing : LedgerFileOutcome::Unreadable,
                            std::move(read.reason));
     }
     OpenedLedger opened;
@@ -64,11 +66,11 @@ OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile,
         }
         return opened;
     }
-    OpenedLedger fresh = StartAfresh(store,
-                                     taken.outcome == LedgerOutcome::Newer
-                                         ? LedgerFileOutcome::Newer
-                                         : LedgerFileOutcome::Damaged,
-                                     std::move(taken.reason));
+    OpenedLedger fresh =
+        StartAfresh(store,
+                    taken.outcome == LedgerOutcome::Newer ? LedgerFileOutcome::Newer
+                                                          : LedgerFileOutcome::Damaged,
+                    std::move(taken.reason));
     const std::filesystem::path aside = DamagedLedgerPathFor(file);
     if (std::rename(file.c_str(), aside.c_str()) == 0) {
         fresh.keptAs = aside;

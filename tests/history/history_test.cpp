@@ -37,9 +37,7 @@ class HistoryTest : public ::testing::Test {
         ImportPathsCommand(*store, desktop, std::span(&path, 1), &session.history);
         ExpectInStep();
     }
-    void ExpectInStep() {
-        EXPECT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), "");
-    }
+    void ExpectInStep() { EXPECT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), ""); }
     // Every kill the history holds, as "turn character monster kills".
     std::vector<std::string> ByTurn() const {
         std::vector<std::string> rows;
@@ -74,13 +72,12 @@ TEST_F(HistoryTest, EveryCommandKeepsTheStandingKillsEqualToTheTallies) {
     Import("t1.htm", Turn(1, "Brand: killing 1 Orc"));
     Import("none.htm", TurnPage("", "Cara: killing 4 Wolves"));
     Import("t1-again.htm", Turn(1, "Brand: killing 1 Orc"));  // imported before: nothing
-    EXPECT_EQ(ByTurn(), (std::vector<std::string>{"1 Brand Orc 1", "2 Brand Orc 2",
-                                                  "2 Brand Wolf 1", "2 Cara Orc 3",
-                                                  "- Cara Wolf 4"}));
-    EXPECT_EQ(session.history.PagesByTurn(),
-              (std::vector<TurnPages>{{HistoryTurn::Numbered(1), 1},
-                                      {HistoryTurn::Numbered(2), 1},
-                                      {HistoryTurn::NoTurn(), 1}}));
+    EXPECT_EQ(ByTurn(),
+              (std::vector<std::string>{"1 Brand Orc 1", "2 Brand Orc 2", "2 Brand Wolf 1",
+                                        "2 Cara Orc 3", "- Cara Wolf 4"}));
+    EXPECT_EQ(session.history.PagesByTurn(), (std::vector<TurnPages>{{HistoryTurn::Numbered(1), 1},
+                                                                     {HistoryTurn::Numbered(2), 1},
+                                                                     {HistoryTurn::NoTurn(), 1}}));
 
     desktop.dialogs.answers = {true, true};
     ASSERT_TRUE(AskAndDeleteMonsterKills(*store, desktop, CharacterSlot(1), MonsterSlot(1),
@@ -151,8 +148,7 @@ TEST_F(HistoryTest, ADataFileWithoutAHistoryStartsOneFromItsTallies) {
 
     Reopen(file);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(ByTurn(),
-              (std::vector<std::string>{"before Brand Orcs 2", "before Cara Troll 1"}));
+    EXPECT_EQ(ByTurn(), (std::vector<std::string>{"before Brand Orcs 2", "before Cara Troll 1"}));
     Import("t2.htm", Turn(2, "Brand: killing 1 Orc"));
     // The type's name became the singular that the page spelled.
     EXPECT_EQ(ByTurn().back(), "2 Brand Orc 1");
@@ -182,8 +178,7 @@ TEST_F(HistoryTest, AHistoryThatCannotBeTakenIsToldAndStartsAgain) {
         bool keptAside;
     };
     const std::vector<Case> cases = {
-        {"not a database", "<html>a page, not a history</html>", "It is not a history file",
-         true},
+        {"not a database", "<html>a page, not a history</html>", "It is not a history file", true},
         {"cut short", good.substr(0, good.size() / 2), "could not be read", true},
         {"empty", "", "It is not a history file", true},
         {"newer", newer, "newer version", true},
@@ -269,9 +264,9 @@ TEST_F(HistoryTest, TheKillsByTurnAddUpToTheTallies) {
     for (int turn = 1; turn <= 40; ++turn) {
         std::string kills;
         for (int line = 0; line < 12; ++line) {
-            kills += "Hero" + std::to_string(next(9)) + ": killing " +
-                     std::to_string(1 + next(5)) + " " + monsters[next(7)] + " and " +
-                     std::to_string(next(3)) + " " + monsters[next(7)] + "\r\n";
+            kills += "Hero" + std::to_string(next(9)) + ": killing " + std::to_string(1 + next(5)) +
+                     " " + monsters[next(7)] + " and " + std::to_string(next(3)) + " " +
+                     monsters[next(7)] + "\r\n";
         }
         const std::string turnLine = turn % 13 == 0 ? "" : "Turn# :" + std::to_string(turn / 2);
         Import("t" + std::to_string(turn) + ".htm", TurnPage(turnLine, kills));
@@ -286,9 +281,9 @@ TEST_F(HistoryTest, TheKillsByTurnAddUpToTheTallies) {
             const auto kills = store->KillCount(CharacterSlot(c), MonsterSlot(m));
             if (kills != 0) {
                 ++counts;
-                EXPECT_EQ(
-                    (sums[{store->CharacterName(CharacterSlot(c)), store->MonsterName(MonsterSlot(m))}]),
-                    kills);
+                EXPECT_EQ((sums[{store->CharacterName(CharacterSlot(c)),
+                                 store->MonsterName(MonsterSlot(m))}]),
+                          kills);
             }
         }
     }
