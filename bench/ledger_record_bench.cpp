@@ -44,8 +44,8 @@ void WriteLedger(benchmark::State& state) {
     auto store = std::make_unique<brennock::TallyStore>();
     store->SetCharacterName(brennock::CharacterSlot(1), "Character1");
     store->SetMonsterName(brennock::MonsterSlot(1), "Monster1");
-    std::vector<brennock::BookedItem> items(300, {1, brennock::CharacterSlot(1),
-                                                  brennock::MonsterSlot(1), 1});
+    std::vector<brennock::BookedItem> items(
+        300, {1, brennock::CharacterSlot(1), brennock::MonsterSlot(1), 1});
     brennock::Ledger ledger;
     for (int page = 0; page < state.range(0); ++page) {
         ledger.RecordPage(*store, {"turn.htm", page, "digest", 56, 1234, double(page)}, items);

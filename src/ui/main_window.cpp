@@ -157,6 +157,9 @@ void MainWindow::BuildMenus() {
         [this] { ExportCsvCommand(*store_, *this); });
     add(file, QStringLiteral("mnuFileImportReport"), QStringLiteral("Last import &report..."),
         [this] { ShowImportReport(); });
+    add(
+        file, QStringLiteral("mnuFileHistory"), QStringLiteral("&History..."),
+        [this] { ShowHistoryWindow(); }, QKeySequence(Qt::CTRL | Qt::Key_H));
     separator(file, QStringLiteral("mnuFileSep4"));
     add(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit program"), [this] { close(); });
 
@@ -427,6 +430,18 @@ void MainWindow::ShowImportReport() {
     importReport_->raise();
 }
 
+void MainWindow::ShowHistoryWindow() {
+    if (history_ == nullptr) {
+        history_ = new HistoryWindow(this);
+        history_->setAttribute(Qt::WA_DeleteOnClose);
+        history_->setWindowIcon(windowIcon());
+        history_->ShowHistory(session_.history, *store_);
+    }
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
+}
+
 void MainWindow::CopySelectedRow(const KillList& list) {
     const QString row = list.SelectedRowText();
     if (!row.isEmpty()) {
@@ -440,6 +455,10 @@ void MainWindow::RefreshCharacterList() {
     // showing them once more covers an empty list too.
     lstCharacters_->SelectIndex(characters_->index(0, kNameColumn));
     ShowSelectedCharacter();
+    // Every command that changes the tallies ends here.
+    if (history_ != nullptr) {
+        history_->ShowHistory(session_.history, *store_);
+    }
 }
 
 void MainWindow::RefreshMonsterList(CharacterSlot character) {

@@ -11,6 +11,7 @@
 #include "about_window.h"
 #include "desktop.h"
 #include "file_commands.h"
+#include "history_window.h"
 #include "import_commands.h"
 #include "import_report_window.h"
 #include "modal_dialogs.h"
@@ -50,6 +51,7 @@ class MainWindow : public QMainWindow, public Desktop {
     void ShowAbout();
     [[nodiscard]] AboutWindow* aboutWindow() const { return about_; }
     void ShowImportReport();
+    void ShowHistoryWindow();
 
     [[nodiscard]] TallyStore& store() { return *store_; }
     [[nodiscard]] FileSession& session() { return session_; }
@@ -129,6 +131,7 @@ class MainWindow : public QMainWindow, public Desktop {
     std::array<QAction*, UserSettings::kRecentFileCount> recentFiles_{};
     QPointer<AboutWindow> about_;
     QPointer<ImportReportWindow> importReport_;
+    QPointer<HistoryWindow> history_;
 };
 
 }  // namespace brennock::ui

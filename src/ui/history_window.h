@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include "history_summary.h"
+
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+namespace brennock::ui {
+
+// The campaign over time, from the ledger: a table of kills per turn and character, a chart of
+// them, one character's kills by monster type over a range of turns, and who killed one monster
+// type. Modeless; shown again with every change to the tallies. The search box narrows the
+// characters and the monster types to those whose names hold its text.
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit HistoryWindow(QWidget* parent);
+    ~HistoryWindow() override;
+    Q_DISABLE_COPY_MOVE(HistoryWindow)
+
+    void ShowHistory(const Ledger& history, const TallyStore& store);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ShowAll();
+    void ShowTurns();
+    void ShowChart();
+    void ShowCharacterChoices();
+    void ShowCharacter();
+    void ShowMonsterChoices();
+    void ShowWhoKilled();
+    [[nodiscard]] std::vector<std::size_t> ShownCharacters() const;
+    [[nodiscard]] std::vector<std::size_t> ShownMonsters() const;
+    [[nodiscard]] QString TurnCell(std::size_t turn) const;
+
+    HistorySummary summary_;
+    QSet<int> hiddenInChart_;  // character slots whose legend entry was clicked off
+    QLineEdit* search_;
+    QTabWidget* tabs_;
+    QTableView* turnsView_;
+    QStandardItemModel* turns_;
+    QComboBox* chartKind_;
+    QCheckBox* cumulative_;
+    QChartView* chart_;
+    QComboBox* character_;
+    QComboBox* fromTurn_;
+    QComboBox* toTurn_;
+    QLabel* bestTurn_;
+    QLabel* spellings_;
+    QStandardItemModel* characterMonsters_;
+    QComboBox* monster_;
+    QStandardItemModel* whoKilled_;
+};
+
+}  // namespace brennock::ui
