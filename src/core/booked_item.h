@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "slots.h"
 
@@ -14,6 +15,9 @@ struct BookedItem {
     CharacterSlot character;
     MonsterSlot monster;
     std::int64_t kills = 0;  // what the tallies gained: the count, rounded halves to even
+    // The killer as a UTF-8 page spelled it, when the stored name lost characters to
+    // Windows-1252; a view into the parsed page, empty otherwise.
+    std::string_view spelled{};
 
     friend bool operator==(const BookedItem&, const BookedItem&) = default;
 };

@@ -116,14 +116,19 @@ std::string Windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
-std::string Utf8ToWindows1252(std::string_view text) {
+namespace {
+
+template <typename NoteOffset>
+std::string ConvertUtf8(std::string_view text, NoteOffset note) {
+    // note(pos, out) is told of each character before it is converted.
+    std::size_t pos = 0;
     if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+        pos = 3;
     }
     std::string out;
     out.reserve(text.size());
-    std::size_t pos = 0;
     while (pos < text.size()) {
+        note(pos, out);
         char32_t cp = 0;
         const std::size_t length = DecodeUtf8(text, pos, cp);
         if (length == 0) {
@@ -136,6 +141,22 @@ std::string Utf8ToWindows1252(std::string_view text) {
         pos += length;
     }
     return out;
+}
+
+}  // namespace
+
+std::string Utf8ToWindows1252(std::string_view text) {
+    return ConvertUtf8(text, [](std::size_t, const std::string&) {});
+}
+
+std::string Utf8ToWindows1252(std::string_view text, std::vector<std::uint32_t>& sourceOffsets,
+                              std::size_t step) {
+    sourceOffsets.clear();
+    return ConvertUtf8(text, [&](std::size_t pos, const std::string& out) {
+        if (out.size() % step == 0) {
+            sourceOffsets.push_back(static_cast<std::uint32_t>(pos));
+        }
+    });
 }
 
 }  // namespace brennock

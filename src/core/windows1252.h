@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brennock {
 
@@ -18,5 +20,10 @@ namespace brennock {
 // UTF-8 to Windows-1252; a character that has no byte there becomes "?". Invalid sequences
 // become "?" as well. A byte-order mark at the very start is dropped.
 [[nodiscard]] std::string Utf8ToWindows1252(std::string_view text);
+// The same, telling for every `step`-th byte of the result (the first included) where its
+// character starts in `text`.
+[[nodiscard]] std::string Utf8ToWindows1252(std::string_view text,
+                                            std::vector<std::uint32_t>& sourceOffsets,
+                                            std::size_t step);
 
 }  // namespace brennock

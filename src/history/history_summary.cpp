@@ -116,7 +116,8 @@ std::vector<MonsterKills> KillsByMonster(const HistorySummary& summary, Characte
         }
         const std::size_t turn = *summary.TurnIndex(row.turn);
         // Rows come in turn order, so the first seen of a type is its first kill.
-        auto [entry, added] = byMonster.try_emplace(row.monster, MonsterKills{row.monster, 0, row.turn});
+        auto [entry, added] =
+            byMonster.try_emplace(row.monster, MonsterKills{row.monster, 0, row.turn});
         if (turn >= first && turn <= last) {
             entry->second.kills += row.kills;
         }

@@ -26,11 +26,11 @@ struct HistorySummary {
     };
 
     std::vector<HistoryTurn> turns;
-    std::vector<int> pages;                         // per turn
-    std::vector<Character> characters;              // in slot order
-    std::vector<Monster> monsters;                  // in slot order
-    std::vector<std::vector<std::int64_t>> kills;   // [turn][character]
-    std::vector<TurnKills> rows;                    // every kill standing, as the ledger gives it
+    std::vector<int> pages;                        // per turn
+    std::vector<Character> characters;             // in slot order
+    std::vector<Monster> monsters;                 // in slot order
+    std::vector<std::vector<std::int64_t>> kills;  // [turn][character]
+    std::vector<TurnKills> rows;                   // every kill standing, as the ledger gives it
 
     // The party's kills in a turn, and the change from the turn before (none for the first).
     [[nodiscard]] std::int64_t PartyKills(std::size_t turn) const;

@@ -156,6 +156,7 @@ struct Ledger::NameChange {
     int slot = 0;
     std::size_t beforeItem = 0;
     std::string stored;
+    std::string spelled;  // empty: as stored
 };
 
 // What one page or baseline puts into the ledger, gathered while booking, so that it can be
@@ -193,6 +194,7 @@ struct Ledger::Statements {
     struct ToldName {
         bool told = false;
         std::string stored;
+        std::string spelled;
     };
     std::vector<ToldName> characterNamesTold = std::vector<ToldName>(kCharacterSlots + 1);
     std::vector<ToldName> monsterNamesTold = std::vector<ToldName>(kMonsterSlots + 1);
@@ -326,7 +328,8 @@ std::int64_t Ledger::AddEvent(int kind, const std::string& at) {
 }
 
 void Ledger::ApplyName(const NameChange& change) {
-    const std::string spelled = Windows1252ToUtf8(change.stored);
+    const std::string spelled =
+        change.spelled.empty() ? Windows1252ToUtf8(change.stored) : change.spelled;
     SQLite::Statement& find = statements_->findName;
     find.bind(1, change.kind);
     find.bind(2, change.slot);
@@ -357,22 +360,26 @@ Ledger::Record Ledger::Gather(const TallyStore& store, int kind,
     record.kind = kind;
     record.at = NowUtc();
     record.items.reserve(items.size());
-    const auto tell = [&](int nameKind, int slot, const std::string& stored) {
+    const auto tell = [&](int nameKind, int slot, const std::string& stored,
+                          std::string_view spelled) {
         auto& told = (nameKind == kCharacterName
                           ? statements_->characterNamesTold
                           : statements_->monsterNamesTold)[static_cast<std::size_t>(slot)];
-        if (!told.told || told.stored != stored) {
-            told = {true, stored};
-            record.names.push_back({nameKind, slot, record.items.size(), stored});
+        if (!told.told || told.stored != stored || told.spelled != spelled) {
+            told = {true, stored, std::string(spelled)};
+            record.names.push_back(
+                {nameKind, slot, record.items.size(), stored, std::string(spelled)});
         }
     };
     for (const BookedItem& item : items) {
         if (item.character.isNone()) {
             continue;  // kept in no table the data file holds
         }
-        tell(kCharacterName, item.character.value(), store.CharacterName(item.character));
-        tell(kMonsterName, item.monster.value(), store.MonsterName(item.monster));
+        tell(kCharacterName, item.character.value(), store.CharacterName(item.character),
+             item.spelled);
+        tell(kMonsterName, item.monster.value(), store.MonsterName(item.monster), {});
         record.items.push_back(item);
+        record.items.back().spelled = {};  // the page goes away; its names are in the record
     }
     return record;
 }
@@ -542,13 +549,14 @@ void Ledger::RecordBaseline(const TallyStore& store) {
         std::int64_t sum = 0;
         for (int m = 1; m <= kMonsterSlots; ++m) {
             if (row[static_cast<std::size_t>(m)] != 0) {
-                items.push_back({0, character, MonsterSlot(m), row[static_cast<std::size_t>(m)]});
+                items.push_back(
+                    {0, character, MonsterSlot(m), row[static_cast<std::size_t>(m)], {}});
                 sum += row[static_cast<std::size_t>(m)];
             }
         }
         // What the total holds beyond the types' counts stands under no type.
         if (const std::int64_t rest = store.CharacterTotal(character) - sum; rest != 0) {
-            items.push_back({0, character, MonsterSlot(), rest});
+            items.push_back({0, character, MonsterSlot(), rest, {}});
         }
     }
     Submit(Gather(store, kBaselineEvent, items));
@@ -635,9 +643,9 @@ std::vector<TurnPages> Ledger::PagesByTurn() const {
 std::vector<Spelling> Ledger::CharacterSpellings() const {
     WaitForWriter();
     SQLite::Statement query(*db_,
-                            "SELECT DISTINCT n.slot, n.spelled FROM kills k JOIN names n ON "
-                            "n.id = k.character_name WHERE k.removed_by IS NULL "
-                            "ORDER BY n.slot, n.spelled");
+                            "SELECT n.slot, n.spelled, MIN(n.id) AS first FROM kills k "
+                            "JOIN names n ON n.id = k.character_name WHERE k.removed_by IS NULL "
+                            "GROUP BY n.slot, n.spelled ORDER BY n.slot, first");
     std::vector<Spelling> spellings;
     while (query.executeStep()) {
         spellings.push_back(

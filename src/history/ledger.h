@@ -144,7 +144,8 @@ class Ledger {
     [[nodiscard]] std::vector<TurnKills> KillsByTurn() const;
     // The pages counted per turn, for the turns of pages still standing in the history.
     [[nodiscard]] std::vector<TurnPages> PagesByTurn() const;
-    // The names the pages spelled for the characters whose kills stand, in slot order.
+    // The names the pages spelled for the characters whose kills stand, in slot order, each
+    // slot's in the order first met.
     [[nodiscard]] std::vector<Spelling> CharacterSpellings() const;
     // The name the ledger filed for a slot, as the store named it.
     [[nodiscard]] std::string StoredCharacterName(CharacterSlot character) const;

@@ -170,7 +170,8 @@ class PageReplay {
             const ParsedKillItem& item = page_.items[i];
             items_.push_back({item.count, page_.Text(item.monster)});
         }
-        booker_.BookKillItems(page_.Text(line.killer), items_, line.turn, line.line, booked_);
+        booker_.BookKillItems(page_.Text(line.killer), items_, line.turn, line.line, booked_,
+                              page_.Text(line.killerSpelled));
     }
 
     // Once counted, a page keeps its status: a later refusing line only ends the counting.
@@ -214,7 +215,8 @@ BookedPage PageBooker::Book(const ParsedPage& page, TurnRangeTexts range) {
 }
 
 void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLineItem> items,
-                               double turnNumber, std::size_t line, BookedPage& into) {
+                               double turnNumber, std::size_t line, BookedPage& into,
+                               std::string_view spelled) {
     if (killer.empty()) {
         return;
     }
@@ -223,8 +225,8 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
         const MonsterSlot monster = FindOrAddMonster(store_, item.monster, dialogs_);
         if (store_.AddKills(character, monster, item.count)) {
             ++into.outcome.killItems;
-            into.items.push_back(
-                {line, character, monster, static_cast<std::int64_t>(RoundHalfEven(item.count))});
+            into.items.push_back({line, character, monster,
+                                  static_cast<std::int64_t>(RoundHalfEven(item.count)), spelled});
         } else {
             ++into.outcome.refusedItems;
             dialogs_.NotifyLimit(Limit::KillCount,

@@ -67,9 +67,11 @@ class PageBooker {
     BookedPage Book(const ParsedPage& page, TurnRangeTexts range);
 
     // Books the items of one kill line for `killer`; an empty killer books nothing. Counts them
-    // in `into`'s outcome and lists the booked ones there, under `line`.
+    // in `into`'s outcome and lists the booked ones there, under `line`, with the killer as the
+    // page spelled it when that differs.
     void BookKillItems(std::string_view killer, std::span<const KillLineItem> items,
-                       double turnNumber, std::size_t line, BookedPage& into);
+                       double turnNumber, std::size_t line, BookedPage& into,
+                       std::string_view spelled = {});
 
   private:
     TallyStore& store_;

@@ -83,12 +83,21 @@ std::string_view Mid(std::string_view text, page_words::Columns columns) {
                                            : std::string_view{};
 }
 
+// A converted page notes where every so many of its bytes came from: few enough to cost little
+// memory, near enough to find any byte's source quickly.
+constexpr std::size_t kSourceOffsetStep = 64;
+
 class PageParser {
   public:
     explicit PageParser(ParsedPage& page) : page_(page) {}
+    // A page converted from UTF-8: its bytes, and where each converted byte came from.
+    PageParser(ParsedPage& page, std::string_view source,
+               const std::vector<std::uint32_t>& sourceOffsets)
+        : page_(page), source_(source), sourceOffsets_(&sourceOffsets) {}
 
     void Parse(std::string_view text) {
         using namespace page_words;
+        text_ = text;
         PageLines lines(text);
         while (const auto line = lines.Next()) {
             if (line->hasCrowd) {
@@ -121,7 +130,9 @@ class PageParser {
         kill.turn = turn_;
         const std::string_view joined = JoinContinuationLines(line.text, lines, kill.tooManyJoins);
         cut_.clear();
-        kill.killer = Keep(CutKillLine(joined, arena_, cut_));
+        const std::string_view killer = CutKillLine(joined, arena_, cut_);
+        kill.killer = Keep(killer);
+        kill.killerSpelled = KeepSpelling(line.text, joined, killer);
         kill.firstItem = page_.items.size();
         kill.itemCount = cut_.size();
         for (const KillLineItem& item : cut_) {
@@ -165,6 +176,34 @@ class PageParser {
         return joinedAny ? std::string_view(joined_) : line;
     }
 
+    // The killer stands in the kill line's first line, which `joined` begins with.
+    TextSpan KeepSpelling(std::string_view line, std::string_view joined, std::string_view killer) {
+        if (sourceOffsets_ == nullptr || killer.empty() ||
+            killer.find('?') == std::string_view::npos) {
+            return {};
+        }
+        const auto inLine = static_cast<std::size_t>(killer.data() - joined.data());
+        if (inLine + killer.size() > line.size()) {
+            return {};
+        }
+        const auto start = static_cast<std::size_t>(line.data() - text_.data()) + inLine;
+        const std::size_t from = SourceOffset(start);
+        const std::size_t to = SourceOffset(start + killer.size());
+        return Keep(source_.substr(from, to - from));
+    }
+
+    // Where the character of converted byte `at` starts in the page's UTF-8: from the nearest
+    // noted offset, a character per byte. The page is valid UTF-8, or it was not converted.
+    [[nodiscard]] std::size_t SourceOffset(std::size_t at) const {
+        const std::size_t noted = std::min(at / kSourceOffsetStep, sourceOffsets_->size() - 1);
+        std::size_t pos = (*sourceOffsets_)[noted];
+        for (std::size_t i = noted * kSourceOffsetStep; i < at && pos < source_.size(); ++i) {
+            const auto lead = static_cast<unsigned char>(source_[pos]);
+            pos += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        }
+        return std::min(pos, source_.size());
+    }
+
     TextSpan Keep(std::string_view text) {
         const TextSpan span{page_.text.size(), text.size()};
         page_.text.append(text);
@@ -172,6 +211,9 @@ class PageParser {
     }
 
     ParsedPage& page_;
+    std::string_view source_;
+    const std::vector<std::uint32_t>* sourceOffsets_ = nullptr;
+    std::string_view text_;
     bool arena_ = false;
     double turn_ = 0;
     std::string joined_;
@@ -209,10 +251,15 @@ void ParsePage(std::string_view fileBytes, ParsedPage& page) {
     }
     {
         std::string converted;
+        std::vector<std::uint32_t> offsets;
         if (NeedsTranscoding(fileBytes)) {
-            converted = Utf8ToWindows1252(fileBytes);
+            converted = Utf8ToWindows1252(fileBytes, offsets, kSourceOffsetStep);
         }
-        PageParser(page).Parse(converted.empty() ? fileBytes : std::string_view(converted));
+        if (converted.empty()) {
+            PageParser(page).Parse(fileBytes);
+        } else {
+            PageParser(page, fileBytes, offsets).Parse(converted);
+        }
     }
     if (!page.turnLines.empty() || !page.killLines.empty()) {
         page.digest = PageDigest(fileBytes);

@@ -43,8 +43,11 @@ struct ParsedKillItem {
 
 // A kill line with the lines joined to it.
 struct ParsedKillLine {
-    std::size_t line = 0;       // where it starts
-    TextSpan killer;            // empty for a line without a killer, which books nothing
+    std::size_t line = 0;  // where it starts
+    TextSpan killer;       // empty for a line without a killer, which books nothing
+    // The killer as a UTF-8 page spelled it, when that has characters Windows-1252 lacks; empty
+    // otherwise.
+    TextSpan killerSpelled;
     std::size_t firstItem = 0;  // its items in ParsedPage::items
     std::size_t itemCount = 0;
     bool arena = false;         // inside an arena fight: a number alone counts "PC Arena"

@@ -22,8 +22,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <array>
 #include <QValueAxis>
+#include <array>
 
 #include "by_turn_csv.h"
 #include "engine_text.h"
@@ -64,7 +64,9 @@ QStandardItem* NumberItem(std::int64_t value) {
     return item;
 }
 
-QStandardItem* TextItem(const QString& text) { return new QStandardItem(text); }
+QStandardItem* TextItem(const QString& text) {
+    return new QStandardItem(text);
+}
 
 QString ShortTurn(const HistoryTurn& turn) {
     switch (turn.kind) {
@@ -107,8 +109,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     search_->setClearButtonEnabled(true);
     tabs_->setObjectName(QStringLiteral("tabHistory"));
 
-    turnsView_ = NewTable(QStringLiteral("lstHistoryTurns"), QStringLiteral("Kills per turn"),
-                          turns_, this);
+    turnsView_ =
+        NewTable(QStringLiteral("lstHistoryTurns"), QStringLiteral("Kills per turn"), turns_, this);
     tabs_->addTab(turnsView_, QStringLiteral("&Turns"));
 
     auto* chartPage = new QWidget(this);
@@ -146,8 +148,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     characterLayout->addWidget(bestTurn_);
     characterLayout->addWidget(spellings_);
     auto* monstersView =
-        NewTable(QStringLiteral("lstCharacterMonsters"),
-                 QStringLiteral("Kills by monster type"), characterMonsters_, this);
+        NewTable(QStringLiteral("lstCharacterMonsters"), QStringLiteral("Kills by monster type"),
+                 characterMonsters_, this);
     monstersView->setSortingEnabled(true);
     characterLayout->addWidget(monstersView);
     tabs_->addTab(characterPage, QStringLiteral("&Character"));
@@ -158,8 +160,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     whoForm->addRow(QStringLiteral("Monster type:"), monster_);
     auto* whoLayout = new QVBoxLayout(whoPage);
     whoLayout->addLayout(whoForm);
-    auto* whoView = NewTable(QStringLiteral("lstWhoKilled"), QStringLiteral("Who killed it"),
-                             whoKilled_, this);
+    auto* whoView =
+        NewTable(QStringLiteral("lstWhoKilled"), QStringLiteral("Who killed it"), whoKilled_, this);
     whoView->setSortingEnabled(true);
     whoLayout->addWidget(whoView);
     tabs_->addTab(whoPage, QStringLiteral("&Who killed"));
@@ -401,8 +403,8 @@ void HistoryWindow::ShowCharacter() {
     }
     const CharacterSlot character(character_->currentData().toInt());
     const auto from = static_cast<std::size_t>(fromTurn_->currentIndex());
-    const auto to = static_cast<std::size_t>(std::max(fromTurn_->currentIndex(),
-                                                      toTurn_->currentIndex()));
+    const auto to =
+        static_cast<std::size_t>(std::max(fromTurn_->currentIndex(), toTurn_->currentIndex()));
     std::vector<bool> shown(kMonsterSlots + 1);
     for (const std::size_t m : ShownMonsters()) {
         shown[static_cast<std::size_t>(summary_.monsters[m].slot.value())] = true;
@@ -411,8 +413,9 @@ void HistoryWindow::ShowCharacter() {
         if (!shown[static_cast<std::size_t>(kills.monster.value())]) {
             continue;
         }
-        const auto m = std::find_if(summary_.monsters.begin(), summary_.monsters.end(),
-                                    [&](const auto& monster) { return monster.slot == kills.monster; });
+        const auto m =
+            std::find_if(summary_.monsters.begin(), summary_.monsters.end(),
+                         [&](const auto& monster) { return monster.slot == kills.monster; });
         characterMonsters_->appendRow({TextItem(FromUtf8(m->name)), NumberItem(kills.kills),
                                        TextItem(FromUtf8(TurnLabel(kills.firstKill)))});
     }

@@ -18,13 +18,17 @@ class HistorySummaryTest : public ::testing::Test {
         store->SetMonsterName(MonsterSlot(2), "Troll");
         Book(CharacterSlot(1), MonsterSlot(2), 4);
         history.RecordBaseline(*store);
-        Page(2, {{1, CharacterSlot(1), MonsterSlot(1), 5}, {2, CharacterSlot(3), MonsterSlot(1), 1}});
-        Page(1, {{1, CharacterSlot(1), MonsterSlot(1), 2}, {1, CharacterSlot(1), MonsterSlot(2), 2}});
+        Page(2,
+             {{1, CharacterSlot(1), MonsterSlot(1), 5}, {2, CharacterSlot(3), MonsterSlot(1), 1}});
+        Page(1,
+             {{1, CharacterSlot(1), MonsterSlot(1), 2}, {1, CharacterSlot(1), MonsterSlot(2), 2}});
         Page(std::nullopt, {{1, CharacterSlot(3), MonsterSlot(2), 7}});
         Page(1, {{1, CharacterSlot(3), MonsterSlot(1), 3}});  // a second page of turn 1
         summary = SummarizeHistory(history, *store);
     }
-    void Book(CharacterSlot c, MonsterSlot m, int kills) { ASSERT_TRUE(store->AddKills(c, m, kills)); }
+    void Book(CharacterSlot c, MonsterSlot m, int kills) {
+        ASSERT_TRUE(store->AddKills(c, m, kills));
+    }
     void Page(std::optional<double> turn, std::vector<BookedItem> items) {
         for (const BookedItem& item : items) {
             Book(item.character, item.monster, static_cast<int>(item.kills));
@@ -38,8 +42,9 @@ class HistorySummaryTest : public ::testing::Test {
 };
 
 TEST_F(HistorySummaryTest, TurnsComeInOrderWithTheirPagesAndThePartysKills) {
-    EXPECT_EQ(summary.turns, (std::vector<HistoryTurn>{HistoryTurn::Before(), HistoryTurn::Numbered(1),
-                                                       HistoryTurn::Numbered(2), HistoryTurn::NoTurn()}));
+    EXPECT_EQ(summary.turns,
+              (std::vector<HistoryTurn>{HistoryTurn::Before(), HistoryTurn::Numbered(1),
+                                        HistoryTurn::Numbered(2), HistoryTurn::NoTurn()}));
     EXPECT_EQ(summary.pages, (std::vector<int>{0, 2, 1, 1}));
     ASSERT_EQ(summary.characters.size(), 2u);
     EXPECT_EQ(summary.characters[1].name, "Cara");

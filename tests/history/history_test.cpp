@@ -11,6 +11,7 @@
 #include "by_turn_csv.h"
 #include "data_file.h"
 #include "file_commands.h"
+#include "history_summary.h"
 #include "import_commands.h"
 #include "kill_list_deletions.h"
 #include "ledger_file.h"
@@ -293,6 +294,30 @@ TEST_F(HistoryTest, TheKillsByTurnAddUpToTheTallies) {
     Save(file);
     Reopen(file);
     EXPECT_EQ(ByTurn(), before);
+}
+
+// The data file keeps names in Windows-1252; the history keeps them as a UTF-8 page spelled them.
+TEST_F(HistoryTest, NamesAreKeptAsThePagesSpelledThem) {
+    Import("t1.htm", Turn(1, "\xC5\x81ukasz: killing 2 Orcs\r\nJos\xC3\xA9: killing 1 Orc"));
+    Import("t2.htm", Turn(2, "\xC4\x86ukasz: killing 1 Orc"));
+    EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "?ukasz");
+    const std::vector<Spelling> spellings = {{CharacterSlot(1), "\xC5\x81ukasz"},
+                                             {CharacterSlot(1), "\xC4\x86ukasz"},
+                                             {CharacterSlot(2), "Jos\xC3\xA9"}};
+    EXPECT_EQ(session.history.CharacterSpellings(), spellings);
+    const HistorySummary summary = SummarizeHistory(session.history, *store);
+    EXPECT_EQ(summary.characters[0].name, "\xC5\x81ukasz / \xC4\x86ukasz");
+    EXPECT_TRUE(summary.characters[0].spellingsShareSlot);
+    EXPECT_FALSE(summary.characters[1].spellingsShareSlot);
+    // The table keeps the stored names, so that its kills add up to the report's.
+    EXPECT_EQ(ByTurnCsv(session.history, *store),
+              "turn,character,monster,kills\r\n1,?ukasz,Orc,2\r\n1,Jos\xC3\xA9,Orc,1\r\n"
+              "2,?ukasz,Orc,1\r\n");
+
+    const auto file = folder.path() / "names.mvk";
+    Save(file);
+    Reopen(file);
+    EXPECT_EQ(session.history.CharacterSpellings(), spellings);
 }
 
 TEST(LedgerBytes, AnyBytesAreTakenOrRefusedWithoutHarm) {

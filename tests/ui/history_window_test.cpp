@@ -71,8 +71,8 @@ TEST_F(HistoryWindowTest, ShowsTheTurnsAndFollowsEveryChange) {
     EXPECT_EQ(window->findChild<QAction*>("mnuFileHistory")->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_H));
     auto* turns = In<QTableView>(history, "lstHistoryTurns");
-    EXPECT_EQ(Headings(turns), (QStringList{"Turn", "Pages", "Ariel", "Borin", "Party total",
-                                            "Change"}));
+    EXPECT_EQ(Headings(turns),
+              (QStringList{"Turn", "Pages", "Ariel", "Borin", "Party total", "Change"}));
     EXPECT_EQ(Column(turns, 0), (QStringList{"1", "2", "no turn"}));
     EXPECT_EQ(Column(turns, 2), (QStringList{"2", "5", "0"}));
     EXPECT_EQ(Column(turns, 4), (QStringList{"3", "5", "1"}));
