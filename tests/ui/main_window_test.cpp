@@ -234,6 +234,7 @@ TEST_F(MainWindowTest, DeleteInTheMonsterListActsOnTheKillsShown) {
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 2));
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 1));
     ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(1), 4));
+    TakeTalliesAsTheyAre();
     window->RefreshCharacterList();
     auto* characters = Find<QTreeView>("lstCharacters");
     auto* monsters = Find<QTreeView>("lstMonsters");
@@ -293,6 +294,7 @@ TEST_F(MainWindowTest, DeletingActsOnTheRowsSlotEvenWhenTwoSlotsShareAName) {
     store.SetMonsterName(MonsterSlot(2), "Orc");  // after a rewrite
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(1), 1));
     ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 7));
+    TakeTalliesAsTheyAre();
     window->RefreshCharacterList();
     auto* monsters = Find<QTreeView>("lstMonsters");
     monsters->setCurrentIndex(Cell(monsters, 1));
@@ -346,6 +348,7 @@ TEST_F(MainWindowTest, SortingKeepsTheOrderOfEqualRows) {
         store.SetCharacterName(slot, characters[i].first);
         store.SetCharacterTotal(slot, characters[i].second);
     }
+    TakeTalliesAsTheyAre();
     window->RefreshCharacterList();
     auto* list = Find<QTreeView>("lstCharacters");
     QHeaderView* header = list->header();

@@ -77,6 +77,13 @@ class MainWindowTest : public ::testing::Test {
         QSettings().clear();
         OpenWindow();
     }
+    // Whatever a test did through the window, the history still adds up to the tallies.
+    void TearDown() override {
+        if (window != nullptr) {
+            const auto checked = window->session().history.CheckAgainst(window->store());
+            EXPECT_TRUE(checked.ok()) << checked.reason;
+        }
+    }
 
     // A new window, as when the program starts again.
     void OpenWindow() {
@@ -133,10 +140,13 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(store.AddKills(CharacterSlot(1), MonsterSlot(2), 9));
         ASSERT_TRUE(store.AddKills(CharacterSlot(2), MonsterSlot(2), 5));
         ASSERT_TRUE(store.AddKills(CharacterSlot(4), MonsterSlot(1), 100));
-        // Put in without the commands, so the history takes them as it would from a data file.
-        window->session().history = Ledger();
-        window->session().history.RecordBaseline(store);
+        TakeTalliesAsTheyAre();
         window->RefreshCharacterList();
+    }
+    // Tallies put in without the commands: the history takes them as it would from a data file.
+    void TakeTalliesAsTheyAre() {
+        window->session().history = Ledger();
+        window->session().history.RecordBaseline(window->store());
     }
     void ReleaseKey(QTreeView* list, Qt::Key key) {
         list->setFocus();
