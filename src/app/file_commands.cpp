@@ -65,14 +65,13 @@ bool OpenWith(TallyStore& store, Desktop& desktop, Load load) {
 }
 
 // The history goes to a file of its own name first, and over the old one only once the data file
-// is written, so that a failure to write either leaves both as they were. Between the two renames
-// the history is not in step with the data file; opening them then says so.
+// is written, so that a failure to write either leaves both as they were. Should it not get put
+// in place, it stays under its own name, in step with the data file, and opening takes it there.
 FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
                                const std::filesystem::path& path) {
     const std::string bytes = DataFileBytes(store);
     const std::filesystem::path ledger = LedgerPathFor(path);
-    std::filesystem::path pending = ledger;
-    pending += ".new";
+    const std::filesystem::path pending = PendingLedgerPathFor(ledger);
     history.SetSavedWith(static_cast<std::int64_t>(bytes.size()), DataFileDigest(bytes));
     if (FileResult written = WriteLedgerFile(history, pending); !written.ok()) {
         return written;
@@ -82,12 +81,8 @@ FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
         std::remove(pending.c_str());
         return written;
     }
-    if (std::rename(pending.c_str(), ledger.c_str()) != 0) {
-        const int error = errno;
-        std::remove(pending.c_str());
-        return {FileOutcome::Failed, "The data file was written, but its history " +
-                                         ledger.string() +
-                                         " could not be put in place: " + std::strerror(error)};
+    if (std::rename(pending.c_str(), ledger.c_str()) == 0) {
+        SyncFolderOf(ledger);
     }
     return written;
 }

@@ -47,7 +47,10 @@ void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits, PageBo
     const std::string end = desktop.TurnEndText();
     limits.StartPage();
     BookedPage booked = booker.Book(parsed, {start, end});
-    if (history != nullptr && booked.outcome.status == PageStatus::Counted) {
+    // A page counts in the history once its fingerprint is taken; a page with neither a turn
+    // line nor a kill line is never fingerprinted, and books nothing.
+    if (history != nullptr && booked.outcome.status == PageStatus::Counted &&
+        !parsed.digest.empty()) {
         Record(store, page, parsed, booked, *history);
     }
     PageOutcome outcome = std::move(booked.outcome);

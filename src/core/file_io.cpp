@@ -464,4 +464,12 @@ std::string SizeLimitText(std::uint64_t maxBytes) {
     return std::to_string(maxBytes) + " bytes";
 }
 
+void SyncFolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
 }  // namespace brennock

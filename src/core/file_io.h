@@ -39,6 +39,10 @@ enum class NewFileKind { Unnamed, Named };
 [[nodiscard]] FileResult WriteFileAtomically(const std::filesystem::path& path,
                                              std::string_view bytes, NewFileKind kind);
 
+// Flushes the folder of `file` to disk, so that a rename in it lasts; a folder that cannot be
+// flushed is left as it is.
+void SyncFolderOf(const std::filesystem::path& file);
+
 // The text "N MB" or "N GB" for a size limit, as the reasons above use it.
 [[nodiscard]] std::string SizeLimitText(std::uint64_t maxBytes);
 

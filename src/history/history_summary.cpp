@@ -18,7 +18,9 @@ std::int64_t HistorySummary::PartyKills(std::size_t turn) const {
 }
 
 std::optional<std::int64_t> HistorySummary::ChangeFromTurnBefore(std::size_t turn) const {
-    if (turn == 0) {
+    // Only a numbered turn follows another; kills from before and pages without a turn do not.
+    if (turn == 0 || turns[turn].kind != HistoryTurn::Kind::Numbered ||
+        turns[turn - 1].kind != HistoryTurn::Kind::Numbered) {
         return std::nullopt;
     }
     return PartyKills(turn) - PartyKills(turn - 1);
@@ -73,6 +75,12 @@ HistorySummary SummarizeHistory(const Ledger& history, const TallyStore& store) 
         if (spelled == spellings.end() || spelled->second.empty()) {
             character.name = Windows1252ToUtf8(store.CharacterName(CharacterSlot(c)));
         } else {
+            // A name stored with characters lost stands for the true spellings once they are
+            // known, as after a baseline: it is no spelling of its own.
+            const std::string lossy = Windows1252ToUtf8(store.CharacterName(CharacterSlot(c)));
+            if (spelled->second.size() > 1 && lossy.find('?') != std::string::npos) {
+                std::erase(spelled->second, lossy);
+            }
             for (const std::string& text : spelled->second) {
                 character.name += (character.name.empty() ? "" : " / ") + text;
             }
@@ -138,7 +146,7 @@ std::optional<std::size_t> BestTurn(const HistorySummary& summary, CharacterSlot
     }
     std::optional<std::size_t> best;
     for (std::size_t turn = 0; turn < summary.turns.size(); ++turn) {
-        if (summary.turns[turn].kind == HistoryTurn::Kind::Before) {
+        if (summary.turns[turn].kind != HistoryTurn::Kind::Numbered) {
             continue;
         }
         const std::int64_t kills = summary.kills[turn][*index];

@@ -32,7 +32,8 @@ struct HistorySummary {
     std::vector<std::vector<std::int64_t>> kills;  // [turn][character]
     std::vector<TurnKills> rows;                   // every kill standing, as the ledger gives it
 
-    // The party's kills in a turn, and the change from the turn before (none for the first).
+    // The party's kills in a turn, and the change from the numbered turn before (none for the
+    // first, and none from or to kills from before or pages without a turn).
     [[nodiscard]] std::int64_t PartyKills(std::size_t turn) const;
     [[nodiscard]] std::optional<std::int64_t> ChangeFromTurnBefore(std::size_t turn) const;
     [[nodiscard]] std::optional<std::size_t> TurnIndex(const HistoryTurn& turn) const;
@@ -57,8 +58,8 @@ struct MonsterKills {
                                                        CharacterSlot character, std::size_t first,
                                                        std::size_t last);
 
-// The character's turn with the most kills, the earliest of equals; kills from before the
-// history began are no turn. Nothing when no turn has kills.
+// The character's numbered turn with the most kills, the earliest of equals. Nothing when no
+// numbered turn has kills.
 [[nodiscard]] std::optional<std::size_t> BestTurn(const HistorySummary& summary,
                                                   CharacterSlot character);
 

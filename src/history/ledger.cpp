@@ -218,7 +218,11 @@ Ledger::Ledger() : db_(NewDatabase()) {
 
 Ledger::Ledger(Ledger&&) noexcept = default;
 Ledger& Ledger::operator=(Ledger&& other) noexcept {
-    // Statements go before the database they were prepared on.
+    if (this == &other) {
+        return *this;
+    }
+    // Statements go before the database they were prepared on. A ledger is never replaced
+    // while a batch of it writes in the background: the batch's scope is one command.
     statements_.reset();
     db_ = std::move(other.db_);
     statements_ = std::move(other.statements_);
@@ -255,24 +259,28 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
         if (version < 1) {
             return {LedgerOutcome::Damaged, "It is not a history file"};
         }
-        // Older versions are brought up to this one here, a step at a time.
+        // Older versions are brought up to this one here, a step at a time. The tables are
+        // compared before anything else reads them: only this program's own are taken.
+        if (SchemaOf(*db) != CurrentSchema()) {
+            return {LedgerOutcome::Damaged, "Its tables are not those of a history file"};
+        }
         {
             SQLite::Statement check(*db, "PRAGMA integrity_check(1)");
             if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
                 return {LedgerOutcome::Damaged, "It is damaged"};
             }
         }
-        if (SchemaOf(*db) != CurrentSchema()) {
-            return {LedgerOutcome::Damaged, "Its tables are not those of a history file"};
-        }
+        // Counts of 32 bits over fewer than 2^31 rows add up within 64 bits.
         if (Count(*db, "SELECT COUNT(*) FROM saved_with") > 1 ||
+            Count(*db, "SELECT COUNT(*) FROM kills") >= (std::int64_t{1} << 31) ||
             Count(*db,
                   "SELECT COUNT(*) FROM kills k LEFT JOIN events e ON e.id = k.event "
                   "LEFT JOIN names c ON c.id = k.character_name "
                   "LEFT JOIN names m ON m.id = k.monster_name WHERE e.id IS NULL OR "
                   "c.kind IS NOT 1 OR m.kind IS NOT 2 OR c.slot != k.character_slot OR "
                   "m.slot != k.monster_slot OR k.character_slot NOT BETWEEN 1 AND 99 OR "
-                  "k.monster_slot NOT BETWEEN 0 AND 9999") != 0) {
+                  "k.monster_slot NOT BETWEEN 0 AND 9999 OR "
+                  "k.kills NOT BETWEEN -2147483648 AND 2147483647") != 0) {
             return {LedgerOutcome::Damaged, "Its kills do not match its pages and names"};
         }
         into.statements_.reset();
@@ -652,24 +660,6 @@ std::vector<Spelling> Ledger::CharacterSpellings() const {
             {CharacterSlot(query.getColumn(0).getInt()), query.getColumn(1).getString()});
     }
     return spellings;
-}
-
-std::string Ledger::StoredCharacterName(CharacterSlot character) const {
-    WaitForWriter();
-    SQLite::Statement query(*db_,
-                            "SELECT stored FROM names WHERE kind = 1 AND slot = ? "
-                            "ORDER BY id DESC LIMIT 1");
-    query.bind(1, character.value());
-    return query.executeStep() ? query.getColumn(0).getString() : std::string();
-}
-
-std::string Ledger::StoredMonsterName(MonsterSlot monster) const {
-    WaitForWriter();
-    SQLite::Statement query(*db_,
-                            "SELECT stored FROM names WHERE kind = 2 AND slot = ? "
-                            "ORDER BY id DESC LIMIT 1");
-    query.bind(1, monster.value());
-    return query.executeStep() ? query.getColumn(0).getString() : std::string();
 }
 
 Result<LedgerOutcome> Ledger::CheckAgainst(const TallyStore& store) const {

@@ -147,9 +147,6 @@ class Ledger {
     // The names the pages spelled for the characters whose kills stand, in slot order, each
     // slot's in the order first met.
     [[nodiscard]] std::vector<Spelling> CharacterSpellings() const;
-    // The name the ledger filed for a slot, as the store named it.
-    [[nodiscard]] std::string StoredCharacterName(CharacterSlot character) const;
-    [[nodiscard]] std::string StoredMonsterName(MonsterSlot monster) const;
 
     // Whether the kills standing add up to the store's counts and totals for every slot the data
     // file keeps; otherwise the first slot that differs is told.

@@ -11,7 +11,7 @@ namespace brennock {
 namespace {
 
 // A ledger of many thousands of pages is tens of megabytes; anything far beyond is no ledger.
-constexpr std::uint64_t kMaxLedgerBytes = std::uint64_t{4} << 30;
+constexpr std::uint64_t kMaxLedgerBytes = std::uint64_t{1} << 30;
 
 OpenedLedger StartAfresh(const TallyStore& store, LedgerFileOutcome outcome, std::string reason) {
     OpenedLedger opened;
@@ -39,10 +39,62 @@ std::string DataFileDigest(std::string_view dataFileBytes) {
     return PageDigest(dataFileBytes);
 }
 
+namespace {
+
+struct Taking {
+    LedgerFileOutcome outcome = LedgerFileOutcome::Opened;
+    std::string reason;
+};
+
+// Takes the ledger in `bytes` if it is the one saved with this data file: a ledger, saved with
+// exactly these bytes, whose kills add up to the store's.
+Taking Take(std::string_view bytes, std::string_view dataFileBytes, const TallyStore& store,
+            Ledger& into) {
+    try {
+        LedgerResult taken = Ledger::FromBytes(bytes, into);
+        if (!taken.ok()) {
+            return {taken.outcome == LedgerOutcome::Newer ? LedgerFileOutcome::Newer
+                                                          : LedgerFileOutcome::Damaged,
+                    std::move(taken.reason)};
+        }
+        const auto savedWith = into.SavedWith();
+        if (!savedWith || savedWith->first != static_cast<std::int64_t>(dataFileBytes.size()) ||
+            savedWith->second != DataFileDigest(dataFileBytes)) {
+            return {LedgerFileOutcome::NotInStep,
+                    "It was saved with another version of the data file"};
+        }
+        // Kills that do not add up to the file's mean the ledger cannot be trusted either.
+        if (taken = into.CheckAgainst(store); !taken.ok()) {
+            return {LedgerFileOutcome::NotInStep, std::move(taken.reason)};
+        }
+        return {};
+    } catch (const std::exception& error) {
+        return {LedgerFileOutcome::Damaged, error.what()};
+    }
+}
+
+}  // namespace
+
+std::filesystem::path PendingLedgerPathFor(const std::filesystem::path& ledgerFile) {
+    std::filesystem::path pending = ledgerFile;
+    pending += ".new";
+    return pending;
+}
+
 OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile, std::string_view dataFileBytes,
                               const TallyStore& store) {
     const std::filesystem::path file = LedgerPathFor(dataFile);
     std::string bytes;
+    // A save that wrote the data file but did not get to put its history in place left the
+    // history under its own name: in step with the data file, it is taken and put in place.
+    const std::filesystem::path pending = PendingLedgerPathFor(file);
+    if (ReadWholeFile(pending, bytes, kMaxLedgerBytes).ok()) {
+        OpenedLedger opened;
+        if (Take(bytes, dataFileBytes, store, opened.ledger).outcome == LedgerFileOutcome::Opened) {
+            std::rename(pending.c_str(), file.c_str());
+            return opened;
+        }
+    }
     if (FileResult read = ReadWholeFile(file, bytes, kMaxLedgerBytes); !read.ok()) {
         std::error_code ec;
         const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(file, ec));
@@ -51,29 +103,16 @@ OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile, std::string
                            std::move(read.reason));
     }
     OpenedLedger opened;
-    LedgerResult taken = Ledger::FromBytes(bytes, opened.ledger);
-    if (taken.ok()) {
-        const auto savedWith = opened.ledger.SavedWith();
-        if (!savedWith || savedWith->first != static_cast<std::int64_t>(dataFileBytes.size()) ||
-            savedWith->second != DataFileDigest(dataFileBytes)) {
-            return StartAfresh(store, LedgerFileOutcome::NotInStep,
-                               "It was saved with another version of the data file");
-        }
-        // Kills that do not add up to the file's mean the ledger cannot be trusted either.
-        taken = opened.ledger.CheckAgainst(store);
-        if (!taken.ok()) {
-            return StartAfresh(store, LedgerFileOutcome::NotInStep, std::move(taken.reason));
-        }
+    Taking taking = Take(bytes, dataFileBytes, store, opened.ledger);
+    if (taking.outcome == LedgerFileOutcome::Opened) {
         return opened;
     }
-    OpenedLedger fresh =
-        StartAfresh(store,
-                    taken.outcome == LedgerOutcome::Newer ? LedgerFileOutcome::Newer
-                                                          : LedgerFileOutcome::Damaged,
-                    std::move(taken.reason));
-    const std::filesystem::path aside = DamagedLedgerPathFor(file);
-    if (std::rename(file.c_str(), aside.c_str()) == 0) {
-        fresh.keptAs = aside;
+    OpenedLedger fresh = StartAfresh(store, taking.outcome, std::move(taking.reason));
+    if (taking.outcome != LedgerFileOutcome::NotInStep) {
+        const std::filesystem::path aside = DamagedLedgerPathFor(file);
+        if (std::rename(file.c_str(), aside.c_str()) == 0) {
+            fresh.keptAs = aside;
+        }
     }
     return fresh;
 }

@@ -13,6 +13,8 @@ namespace brennock {
 
 // The ledger's file sits beside the data file, under its name and ".history".
 [[nodiscard]] std::filesystem::path LedgerPathFor(const std::filesystem::path& dataFile);
+// Where a save first writes the ledger, before the data file: its name and ".new".
+[[nodiscard]] std::filesystem::path PendingLedgerPathFor(const std::filesystem::path& ledgerFile);
 // Where a ledger file that could not be taken is kept: its name and ".damaged".
 [[nodiscard]] std::filesystem::path DamagedLedgerPathFor(const std::filesystem::path& ledgerFile);
 
@@ -35,7 +37,9 @@ struct OpenedLedger {
     std::filesystem::path keptAs;  // where a ledger that could not be taken was moved, if it was
 };
 
-// Opens the ledger beside a data file whose bytes were just read into `store`. Whatever happens,
+// Opens the ledger beside a data file whose bytes were just read into `store`; one that a save
+// left under its pending name, in step with the data file, is taken and put in place. Whatever
+// happens,
 // the answer holds a ledger in step with the store: when the file is missing, cannot be taken
 // or is not in step, a new one that starts from the store's tallies. A ledger that cannot be
 // taken is moved aside rather than left to be overwritten.

@@ -356,13 +356,15 @@ void HistoryWindow::ShowChart() {
             if (!hiddenInChart_.remove(slot)) {
                 hiddenInChart_.insert(slot);
             }
-            ShowChart();
+            // The chart is rebuilt once the click is handled: the marker is part of it.
+            QMetaObject::invokeMethod(
+                this, [this] { ShowChart(); }, Qt::QueuedConnection);
         });
     }
     chart->legend()->setAlignment(Qt::AlignRight);
     QChart* old = chart_->chart();
     chart_->setChart(chart);
-    delete old;  // a chart view does not delete the chart it is given a new one for
+    old->deleteLater();  // a chart view does not delete the chart it is given a new one for
 }
 
 void HistoryWindow::ShowCharacterChoices() {

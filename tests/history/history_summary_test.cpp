@@ -51,7 +51,9 @@ TEST_F(HistorySummaryTest, TurnsComeInOrderWithTheirPagesAndThePartysKills) {
     EXPECT_EQ(summary.kills[1], (std::vector<std::int64_t>{4, 3}));
     EXPECT_EQ(summary.PartyKills(2), 6);
     EXPECT_EQ(summary.ChangeFromTurnBefore(0), std::nullopt);
+    EXPECT_EQ(summary.ChangeFromTurnBefore(1), std::nullopt);  // kills from before are no turn
     EXPECT_EQ(summary.ChangeFromTurnBefore(2), -1);
+    EXPECT_EQ(summary.ChangeFromTurnBefore(3), std::nullopt);
     EXPECT_EQ(TurnLabel(summary.turns[3]), "no turn");
 }
 
@@ -69,7 +71,7 @@ TEST_F(HistorySummaryTest, OneCharactersKillsByTypeOverARangeWithTheirFirstKills
     EXPECT_EQ(second[0].firstKill, HistoryTurn::Numbered(1));
 
     EXPECT_EQ(BestTurn(summary, CharacterSlot(1)), 2u);  // the 4 kills of before are no turn
-    EXPECT_EQ(BestTurn(summary, CharacterSlot(3)), 3u);
+    EXPECT_EQ(BestTurn(summary, CharacterSlot(3)), 1u);  // the 7 of no turn are no turn either
     EXPECT_EQ(BestTurn(summary, CharacterSlot(2)), std::nullopt);
 }
 

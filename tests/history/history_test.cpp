@@ -222,6 +222,28 @@ TEST_F(HistoryTest, ACrashBetweenTheTwoWritesIsToldOnOpening) {
     EXPECT_EQ(ByTurn(), (std::vector<std::string>{"before Brand Orc 3"}));
 }
 
+// The data file in place, its history written beside under its own name but not yet put in
+// place: opening finds the history that goes with the data file.
+TEST_F(HistoryTest, AHistoryLeftUnderItsOwnNameIsTakenWhenInStep) {
+    Import("t1.htm", Turn(1, "Brand: killing 2 Orcs"));
+    const auto file = folder.path() / "c.mvk";
+    const auto ledger = LedgerPathFor(file);
+    Save(file);
+    const std::string older = testing::TempFolder::Read(ledger);
+    Import("t2.htm", Turn(2, "Brand: killing 1 Orc"));
+    Save(file);
+    const std::string newer = testing::TempFolder::Read(ledger);
+    std::filesystem::rename(ledger, PendingLedgerPathFor(ledger));
+    folder.Write("c.mvk.history", older);
+    const std::vector<std::string> before = ByTurn();
+
+    Reopen(file);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ByTurn(), before);
+    EXPECT_EQ(testing::TempFolder::Read(ledger), newer);
+    EXPECT_FALSE(std::filesystem::exists(PendingLedgerPathFor(ledger)));
+}
+
 TEST_F(HistoryTest, AFullDiskWhileWritingTheHistoryLeavesBothFilesAsTheyWere) {
     Import("t1.htm", Turn(1, "Brand: killing 2 Orcs"));
     const auto file = folder.path() / "c.mvk";
@@ -331,6 +353,13 @@ TEST(LedgerBytes, AnyBytesAreTakenOrRefusedWithoutHarm) {
     Ledger copy;
     ASSERT_EQ(testing::ReasonOf(Ledger::FromBytes(bytes, copy)), "");
     EXPECT_EQ(testing::ReasonOf(copy.CheckAgainst(store)), "");
+    // Counts that no tally can hold, whose sums would overflow, are refused.
+    Ledger huge;
+    const std::vector<BookedItem> items(
+        2, {1, CharacterSlot(1), MonsterSlot(1), std::int64_t{1} << 62});
+    huge.RecordPage(store, {"t.htm", 1, "d", 0, 0, 1.0}, items);
+    Ledger refused;
+    EXPECT_EQ(Ledger::FromBytes(huge.ToBytes(), refused).outcome, LedgerOutcome::Damaged);
     // Flipping any one byte of the tables' pages is refused or harmless; never a crash.
     for (std::size_t at = 100; at < bytes.size(); at += 61) {
         std::string damaged = bytes;

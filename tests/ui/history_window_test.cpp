@@ -76,7 +76,7 @@ TEST_F(HistoryWindowTest, ShowsTheTurnsAndFollowsEveryChange) {
     EXPECT_EQ(Column(turns, 0), (QStringList{"1", "2", "no turn"}));
     EXPECT_EQ(Column(turns, 2), (QStringList{"2", "5", "0"}));
     EXPECT_EQ(Column(turns, 4), (QStringList{"3", "5", "1"}));
-    EXPECT_EQ(Column(turns, 5), (QStringList{"", "+2", "-4"}));
+    EXPECT_EQ(Column(turns, 5), (QStringList{"", "+2", ""}));
 
     // Live: an import, a blanking.
     ImportFolder({{"t4.htm", Page("Turn# :4", "Borin: killing 3 Orcs")}});
@@ -122,6 +122,7 @@ TEST_F(HistoryWindowTest, TheChartSwitchesKindAndTheLegendHidesACharacter) {
     auto* view = In<QChartView>(history, "chtHistory");
     ASSERT_EQ(view->chart()->series().size(), 2);
     emit view->chart()->legend()->markers().at(1)->clicked();
+    QApplication::processEvents();
     EXPECT_TRUE(view->chart()->series().at(0)->isVisible());
     EXPECT_FALSE(view->chart()->series().at(1)->isVisible());
     In<QComboBox>(history, "cboChartKind")->setCurrentIndex(1);
