@@ -21,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <array>
@@ -101,7 +102,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
       spellings_(new QLabel(this)),
       characterMonsters_(new QStandardItemModel(this)),
       monster_(new QComboBox(this)),
-      whoKilled_(new QStandardItemModel(this)) {
+      whoKilled_(new QStandardItemModel(this)),
+      chartRebuild_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
     search_->setObjectName(QStringLiteral("txtHistorySearch"));
@@ -177,6 +179,9 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     connect(fromTurn_, &QComboBox::currentIndexChanged, this, [this] { ShowCharacter(); });
     connect(toTurn_, &QComboBox::currentIndexChanged, this, [this] { ShowCharacter(); });
     connect(monster_, &QComboBox::currentIndexChanged, this, [this] { ShowWhoKilled(); });
+    chartRebuild_->setSingleShot(true);
+    chartRebuild_->setInterval(0);
+    connect(chartRebuild_, &QTimer::timeout, this, [this] { ShowChart(); });
 
     resize(QSettings().value(kSizeKey, QSize(760, 520)).toSize());
 }
@@ -356,9 +361,7 @@ void HistoryWindow::ShowChart() {
             if (!hiddenInChart_.remove(slot)) {
                 hiddenInChart_.insert(slot);
             }
-            // The chart is rebuilt once the click is handled: the marker is part of it.
-            QMetaObject::invokeMethod(
-                this, [this] { ShowChart(); }, Qt::QueuedConnection);
+            chartRebuild_->start();
         });
     }
     chart->legend()->setAlignment(Qt::AlignRight);

@@ -15,6 +15,7 @@ class QLineEdit;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace brennock::ui {
 
@@ -63,6 +64,9 @@ class HistoryWindow : public QWidget {
     QStandardItemModel* characterMonsters_;
     QComboBox* monster_;
     QStandardItemModel* whoKilled_;
+    // A click in the legend rebuilds the chart once the click is handled: the marker is part of
+    // the chart.
+    QTimer* chartRebuild_;
 };
 
 }  // namespace brennock::ui
