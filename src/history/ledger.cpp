@@ -13,9 +13,12 @@
 #include <ctime>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "windows1252.h"
 
@@ -147,6 +150,43 @@ HistoryTurn TurnOf(const SQLite::Statement& row, int kindColumn, int turnColumn)
 constexpr const char* kSinceBlank =
     "e.id > (SELECT COALESCE(MAX(id), 0) FROM events WHERE kind = 4)";
 
+// Whether every kill row belongs to an event and names names of its own slots, with slots and a
+// count that the tallies can hold.
+bool KillsHoldTogether(SQLite::Database& db) {
+    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> names;
+    SQLite::Statement nameRows(db, "SELECT id, kind, slot FROM names");
+    while (nameRows.executeStep()) {
+        names[nameRows.getColumn(0).getInt64()] = {nameRows.getColumn(1).getInt64(),
+                                                   nameRows.getColumn(2).getInt64()};
+    }
+    std::unordered_set<std::int64_t> events;
+    SQLite::Statement eventRows(db, "SELECT id FROM events");
+    while (eventRows.executeStep()) {
+        events.insert(eventRows.getColumn(0).getInt64());
+    }
+    const auto names_ = [&](std::int64_t id, std::int64_t kind, std::int64_t slot) {
+        const auto found = names.find(id);
+        return found != names.end() && found->second == std::pair{kind, slot};
+    };
+    SQLite::Statement kills(db,
+                            "SELECT event, character_slot, monster_slot, character_name, "
+                            "monster_name, kills FROM kills");
+    while (kills.executeStep()) {
+        const std::int64_t c = kills.getColumn(1).getInt64();
+        const std::int64_t m = kills.getColumn(2).getInt64();
+        const std::int64_t count = kills.getColumn(5).getInt64();
+        if (!events.contains(kills.getColumn(0).getInt64()) || c < 1 || c > kCharacterSlots ||
+            m < 0 || m > kMonsterSlots ||
+            !names_(kills.getColumn(3).getInt64(), kCharacterName, c) ||
+            !names_(kills.getColumn(4).getInt64(), kMonsterName, m) ||
+            count < std::numeric_limits<std::int32_t>::min() ||
+            count > std::numeric_limits<std::int32_t>::max()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // A name a record's items need that the ledger was not told yet: from item `beforeItem` on, the
@@ -265,7 +305,9 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
             return {LedgerOutcome::Damaged, "Its tables are not those of a history file"};
         }
         {
-            SQLite::Statement check(*db, "PRAGMA integrity_check(1)");
+            // The tables' own pages, records and constraints; their indexes serve lookups
+            // only, so the longer check of those is spared.
+            SQLite::Statement check(*db, "PRAGMA quick_check(1)");
             if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
                 return {LedgerOutcome::Damaged, "It is damaged"};
             }
@@ -273,14 +315,7 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
         // Counts of 32 bits over fewer than 2^31 rows add up within 64 bits.
         if (Count(*db, "SELECT COUNT(*) FROM saved_with") > 1 ||
             Count(*db, "SELECT COUNT(*) FROM kills") >= (std::int64_t{1} << 31) ||
-            Count(*db,
-                  "SELECT COUNT(*) FROM kills k LEFT JOIN events e ON e.id = k.event "
-                  "LEFT JOIN names c ON c.id = k.character_name "
-                  "LEFT JOIN names m ON m.id = k.monster_name WHERE e.id IS NULL OR "
-                  "c.kind IS NOT 1 OR m.kind IS NOT 2 OR c.slot != k.character_slot OR "
-                  "m.slot != k.monster_slot OR k.character_slot NOT BETWEEN 1 AND 99 OR "
-                  "k.monster_slot NOT BETWEEN 0 AND 9999 OR "
-                  "k.kills NOT BETWEEN -2147483648 AND 2147483647") != 0) {
+            !KillsHoldTogether(*db)) {
             return {LedgerOutcome::Damaged, "Its kills do not match its pages and names"};
         }
         into.statements_.reset();
@@ -664,45 +699,39 @@ std::vector<Spelling> Ledger::CharacterSpellings() const {
 
 Result<LedgerOutcome> Ledger::CheckAgainst(const TallyStore& store) const {
     WaitForWriter();
+    // Added up here rather than grouped by SQLite, which would sort every row first.
+    constexpr auto kColumns = static_cast<std::size_t>(kMonsterSlots) + 1;
     std::vector<std::int64_t> totals(kCharacterSlots + 1);
-    std::map<std::pair<int, int>, std::int64_t> counts;
+    std::vector<std::int64_t> counts((kCharacterSlots + 1) * kColumns);
     SQLite::Statement query(*db_,
-                            "SELECT character_slot, monster_slot, SUM(kills) FROM kills "
-                            "WHERE removed_by IS NULL GROUP BY character_slot, monster_slot");
+                            "SELECT character_slot, monster_slot, kills FROM kills "
+                            "WHERE removed_by IS NULL");
     while (query.executeStep()) {
-        const int c = query.getColumn(0).getInt();
-        const int m = query.getColumn(1).getInt();
+        const std::int64_t c = query.getColumn(0).getInt64();
+        const std::int64_t m = query.getColumn(1).getInt64();
+        if (c < 1 || c > kCharacterSlots || m < 0 || m > kMonsterSlots) {
+            return {LedgerOutcome::Damaged, "It holds kills of slots the data file has not"};
+        }
         const std::int64_t kills = query.getColumn(2).getInt64();
         totals[static_cast<std::size_t>(c)] += kills;
-        if (m > 0 && kills != 0) {
-            counts[{c, m}] = kills;
-        }
+        counts[static_cast<std::size_t>(c) * kColumns + static_cast<std::size_t>(m)] += kills;
     }
     const auto differs = [](int c, std::string_view what) {
         return Result<LedgerOutcome>{LedgerOutcome::Damaged,
                                      "Its kills of character " + std::to_string(c) + " " +
                                          std::string(what) + " do not add up to the data file's"};
     };
-    std::size_t nonZero = 0;
     for (int c = 1; c <= kCharacterSlots; ++c) {
         if (totals[static_cast<std::size_t>(c)] != store.CharacterTotal(CharacterSlot(c))) {
             return differs(c, "in all");
         }
         const auto row = store.KillRow(CharacterSlot(c));
+        const auto* sums = &counts[static_cast<std::size_t>(c) * kColumns];
         for (int m = 1; m <= kMonsterSlots; ++m) {
-            const std::int32_t count = row[static_cast<std::size_t>(m)];
-            if (count == 0) {
-                continue;
-            }
-            ++nonZero;
-            const auto found = counts.find({c, m});
-            if (found == counts.end() || found->second != count) {
+            if (sums[m] != row[static_cast<std::size_t>(m)]) {
                 return differs(c, "of monster type " + std::to_string(m));
             }
         }
-    }
-    if (nonZero != counts.size()) {
-        return {LedgerOutcome::Damaged, "It holds kills the data file does not"};
     }
     return {};
 }
