@@ -81,8 +81,18 @@ QString ShortTurn(const HistoryTurn& turn) {
     return {};
 }
 
-bool Matches(const std::string& name, const QString& text) {
-    return FromUtf8(name).contains(text, Qt::CaseInsensitive);
+// The indices of the entries whose names hold the text; all of them when none does.
+template <typename Entries>
+std::vector<std::size_t> Shown(const Entries& entries, const QString& text) {
+    std::vector<std::size_t> all;
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        all.push_back(i);
+        if (FromUtf8(entries[i].name).contains(text, Qt::CaseInsensitive)) {
+            found.push_back(i);
+        }
+    }
+    return text.isEmpty() || found.empty() ? all : found;
 }
 
 }  // namespace
@@ -207,27 +217,11 @@ void HistoryWindow::ShowAll() {
 
 // Every character, unless the search text names some: then those.
 std::vector<std::size_t> HistoryWindow::ShownCharacters() const {
-    std::vector<std::size_t> all;
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < summary_.characters.size(); ++i) {
-        all.push_back(i);
-        if (Matches(summary_.characters[i].name, search_->text())) {
-            found.push_back(i);
-        }
-    }
-    return search_->text().isEmpty() || found.empty() ? all : found;
+    return Shown(summary_.characters, search_->text());
 }
 
 std::vector<std::size_t> HistoryWindow::ShownMonsters() const {
-    std::vector<std::size_t> all;
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < summary_.monsters.size(); ++i) {
-        all.push_back(i);
-        if (Matches(summary_.monsters[i].name, search_->text())) {
-            found.push_back(i);
-        }
-    }
-    return search_->text().isEmpty() || found.empty() ? all : found;
+    return Shown(summary_.monsters, search_->text());
 }
 
 QString HistoryWindow::TurnCell(std::size_t turn) const {

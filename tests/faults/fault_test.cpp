@@ -2,17 +2,16 @@
 // Faults from outside: disks that fail, files that are cut or damaged, pages that vanish or are
 // huge, and tables that fill up. In every case nothing already tallied may be lost.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <fstream>
 #include <future>
 #include <memory>
 
 #include "data_file.h"
 #include "file_commands.h"
+#include "file_size_limit.h"
 #include "import_commands.h"
 #include "result_reason.h"
 #include "scripted_desktop.h"
@@ -72,16 +71,13 @@ TEST_F(FaultTest, SavesThatFailLeaveThePreviousFileAndTheTalliesUnsaved) {
     }
 
     // A full disk, made by a file size limit: the write fails part-way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = rlim_t{64} * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     session.DataFilePath = previous;
     desktop.dialogs.shown.clear();
-    SaveCommand(*store, session, desktop);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    {
+        const testing::FileSizeLimit full(rlim_t{64} * 1024);
+        ASSERT_TRUE(full.set());
+        SaveCommand(*store, session, desktop);
+    }
     EXPECT_EQ(store->DataDirty(), 1);
     ASSERT_EQ(desktop.dialogs.shown.size(), 1u);
     EXPECT_NE(desktop.dialogs.shown[0].text.find("could not be saved"), std::string::npos);

@@ -2,15 +2,14 @@
 // The ledger beside the tallies: what every command records, and how its file is saved and
 // opened again, whatever state that file is found in.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <map>
 #include <memory>
 
 #include "by_turn_csv.h"
 #include "data_file.h"
 #include "file_commands.h"
+#include "file_size_limit.h"
 #include "history_summary.h"
 #include "import_commands.h"
 #include "kill_list_deletions.h"
@@ -257,15 +256,13 @@ TEST_F(HistoryTest, AFullDiskWhileWritingTheHistoryLeavesBothFilesAsTheyWere) {
     }
     Import("t2.htm", Turn(2, kills));
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = rlim_t{64} * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     desktop.dialogs.shown.clear();
-    const bool saved = SaveCommand(*store, session, desktop);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    bool saved = true;
+    {
+        const testing::FileSizeLimit full(rlim_t{64} * 1024);
+        ASSERT_TRUE(full.set());
+        saved = SaveCommand(*store, session, desktop);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(store->DataDirty(), 1);
     ASSERT_EQ(Messages().size(), 1u);
