@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -554,28 +553,33 @@ void Ledger::TakeAway(std::int64_t event, std::string_view where, int character,
 }
 
 void Ledger::RecordCharacterDeletion(CharacterSlot character) {
-    WaitForWriter();
-    const Batch batch(*this);
-    const std::int64_t event = AddEvent(kDeletionEvent);
-    SQLite::Statement set(*db_, "UPDATE events SET character_slot = ? WHERE id = ?");
-    set.bind(1, character.value());
-    set.bind(2, event);
-    set.exec();
-    TakeAway(event, " AND character_slot = ?", character.value(), -1);
+    RecordDeletion(character, std::nullopt);
 }
 
 void Ledger::RecordKillsDeletion(CharacterSlot character, MonsterSlot monster) {
+    RecordDeletion(character, monster);
+}
+
+void Ledger::RecordDeletion(CharacterSlot character, std::optional<MonsterSlot> monster) {
     WaitForWriter();
     const Batch batch(*this);
     const std::int64_t event = AddEvent(kDeletionEvent);
     SQLite::Statement set(*db_,
                           "UPDATE events SET character_slot = ?, monster_slot = ? WHERE id = ?");
     set.bind(1, character.value());
-    set.bind(2, monster.value());
+    if (monster) {
+        set.bind(2, monster->value());
+    } else {
+        set.bind(2);  // the whole character
+    }
     set.bind(3, event);
     set.exec();
-    TakeAway(event, " AND character_slot = ? AND monster_slot = ?", character.value(),
-             monster.value());
+    if (monster) {
+        TakeAway(event, " AND character_slot = ? AND monster_slot = ?", character.value(),
+                 monster->value());
+    } else {
+        TakeAway(event, " AND character_slot = ?", character.value(), -1);
+    }
 }
 
 void Ledger::RecordBlank() {
@@ -603,10 +607,6 @@ void Ledger::RecordBaseline(const TallyStore& store) {
         }
     }
     Submit(Gather(store, kBaselineEvent, items));
-}
-
-void Ledger::Clear() {
-    *this = Ledger();
 }
 
 Ledger::Batch::Batch(Ledger& ledger, Writing writing) : ledger_(&ledger) {
@@ -642,7 +642,7 @@ Ledger::Batch::~Batch() {
 std::vector<TurnKills> Ledger::KillsByTurn() const {
     WaitForWriter();
     SQLite::Statement query(*db_,
-                            "SELECT e.kind = 2, e.turn, k.character_slot, k.monster_slot, "
+                            "SELECT e.kind, e.turn, k.character_slot, k.monster_slot, "
                             "SUM(k.kills) FROM kills k JOIN events e ON e.id = k.event "
                             "WHERE k.removed_by IS NULL AND k.monster_slot > 0 "
                             "GROUP BY e.kind = 2, e.turn, k.character_slot, k.monster_slot");
@@ -652,11 +652,7 @@ std::vector<TurnKills> Ledger::KillsByTurn() const {
         if (kills == 0) {
             continue;
         }
-        HistoryTurn turn = query.getColumn(0).getInt() != 0 ? HistoryTurn::Before()
-                           : query.getColumn(1).isNull()
-                               ? HistoryTurn::NoTurn()
-                               : HistoryTurn::Numbered(query.getColumn(1).getDouble());
-        rows.push_back({turn, CharacterSlot(query.getColumn(2).getInt()),
+        rows.push_back({TurnOf(query, 0, 1), CharacterSlot(query.getColumn(2).getInt()),
                         MonsterSlot(query.getColumn(3).getInt()), kills});
     }
     std::sort(rows.begin(), rows.end(), [](const TurnKills& a, const TurnKills& b) {

@@ -119,8 +119,6 @@ class Ledger {
     void RecordBlank();
     // Records the store's tallies as kills from before the history began.
     void RecordBaseline(const TallyStore& store);
-    // Forgets everything: a ledger as new.
-    void Clear();
 
     // Many records in one go are much faster inside one transaction; a scope of them. Pages and
     // baselines recorded in a batch that writes in the background are gathered at once and
@@ -168,6 +166,7 @@ class Ledger {
     void Submit(Record record);
     void WriteWaiting();
     void WaitForWriter() const;
+    void RecordDeletion(CharacterSlot character, std::optional<MonsterSlot> monster);
     void TakeAway(std::int64_t event, std::string_view where, int character, int monster);
 
     std::unique_ptr<SQLite::Database> db_;
