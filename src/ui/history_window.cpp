@@ -275,7 +275,9 @@ void HistoryWindow::ShowChart() {
         axis->append(categories);
         if (categories.size() > kReadableLabels) {
             axis->setLabelsVisible(false);
-            axis->setTitleText(categories.front() + QStringLiteral(" to ") + categories.back());
+            // An axis without labels leaves its title no room: the chart's title tells the turns.
+            chart->setTitle(chart->title() + QStringLiteral(", turns ") + categories.front() +
+                            QStringLiteral(" to ") + categories.back());
         }
         turnAxis = axis;
     } else {
