@@ -211,6 +211,9 @@ void MonsterTypes::SetName(MonsterSlot m, std::string name) {
     if (stored == name) {
         return;
     }
+    if (journal_ != nullptr) {
+        journal_->NoteMonsterName(m, stored);
+    }
     if (m.value() == 0) {
         stored = std::move(name);
         return;

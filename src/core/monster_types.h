@@ -10,6 +10,7 @@
 #include "monster_lookup_memo.h"
 #include "monster_name_index.h"
 #include "slots.h"
+#include "tally_journal.h"
 #include "user_dialogs.h"
 
 namespace brennock {
@@ -70,6 +71,9 @@ class MonsterTypes {
     // No slot above this one has held a name since the table was last emptied.
     [[nodiscard]] int HighWater() const { return highWater_; }
 
+    // While a journal is attached, SetName and FindOrAdd note there every name they change.
+    void AttachJournal(TallyJournal* journal) { journal_ = journal; }
+
     // Empties slots 1 and up; slot 0 keeps its name.
     void Clear();
     // Takes over slots 1 and up from `other`, which is left with this table's old names.
@@ -87,6 +91,7 @@ class MonsterTypes {
     // No free slot lies below this one.
     mutable int freeHint_ = 1;
     int highWater_ = 0;
+    TallyJournal* journal_ = nullptr;
 };
 
 // The twin of TallyStore::FindOrAddCharacter: MonsterTypes::FindOrAdd on the store's types.

@@ -74,6 +74,10 @@ bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
     if (!FitsInt32(newTotal) || !FitsInt32(newKills)) {
         return false;
     }
+    if (journal_ != nullptr) {
+        journal_->NoteCharacterTotal(c, total);
+        journal_->NoteKillCount(c, m, typeKills);
+    }
     total = static_cast<std::int32_t>(newTotal);
     typeKills = static_cast<std::int32_t>(newKills);
     if (total != 0 || typeKills != 0) {
@@ -86,11 +90,20 @@ bool TallyStore::AddKills(CharacterSlot c, MonsterSlot m, double count) {
 }
 
 void TallyStore::DeleteCharacter(CharacterSlot c) {
-    characterName_[Index(c)].clear();
-    characterTotal_[Index(c)] = 0;
     // No kills stand in a column above the mark, but in row 0, which keeps its place when the
     // contents are replaced and so may hold kills from before.
     const int columns = c.isNone() ? kMonsterSlots : killColumnHighWater_;
+    if (journal_ != nullptr) {
+        journal_->NoteCharacterName(c, characterName_[Index(c)]);
+        journal_->NoteCharacterTotal(c, characterTotal_[Index(c)]);
+        for (int m = 1; m <= columns; ++m) {
+            if (const std::int32_t kills = killCount_[KillIndex(c, MonsterSlot(m))]; kills != 0) {
+                journal_->NoteKillCount(c, MonsterSlot(m), kills);
+            }
+        }
+    }
+    characterName_[Index(c)].clear();
+    characterTotal_[Index(c)] = 0;
     std::memset(&killCount_[KillIndex(c, MonsterSlot(1))], 0,
                 static_cast<std::size_t>(columns) * sizeof(std::int32_t));
 }
@@ -101,6 +114,9 @@ void TallyStore::SetTurn(TurnSlot t, std::int32_t size, std::string hash) {
     };
     std::int32_t& storedSize = turnFileSize_[Index(t)];
     std::string& storedHash = turnHash_[Index(t)];
+    if (journal_ != nullptr) {
+        journal_->NoteTurn(t, storedSize, storedHash);
+    }
     if (!t.isNone() && taken(storedSize, storedHash)) {
         if (const auto uses = turnSizeUses_.find(storedSize); --uses->second == 0) {
             turnSizeUses_.erase(uses);
@@ -124,6 +140,10 @@ void TallyStore::SetTurn(TurnSlot t, std::int32_t size, std::string hash) {
 
 void TallyStore::DeleteMonsterKills(CharacterSlot c, MonsterSlot m) {
     std::int32_t& kills = killCount_[KillIndex(c, m)];
+    if (journal_ != nullptr) {
+        journal_->NoteCharacterTotal(c, characterTotal_[Index(c)]);
+        journal_->NoteKillCount(c, m, kills);
+    }
     // The total is the sum of the counts, so the difference fits; computed wide all the same.
     const auto total = static_cast<std::int64_t>(characterTotal_[Index(c)]) - kills;
     characterTotal_[Index(c)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -181,6 +201,44 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
     std::swap(turnFreeHint_, other.turnFreeHint_);
     std::swap(characterHighWater_, other.characterHighWater_);
     std::swap(killColumnHighWater_, other.killColumnHighWater_);
+}
+
+void TallyStore::AttachJournal(TallyJournal* journal) {
+    if (journal_ != nullptr && journal_ != journal) {
+        journal_->EndRecording();
+    }
+    journal_ = journal;
+    monsters_.AttachJournal(journal);
+}
+
+TallyJournal TallyStore::Revert(const TallyJournal& journal) {
+    TallyJournal* const outer = journal_;
+    TallyJournal replaced;
+    AttachJournal(&replaced);
+    for (const auto& cell : journal.characterNames()) {
+        SetCharacterName(CharacterSlot(cell.slot), cell.before);
+    }
+    for (const auto& cell : journal.characterTotals()) {
+        SetCharacterTotal(CharacterSlot(cell.slot), cell.before);
+    }
+    for (const auto& cell : journal.killCounts()) {
+        SetKillCount(cell.character, cell.monster, cell.before);
+    }
+    for (const auto& cell : journal.monsterNames()) {
+        SetMonsterName(MonsterSlot(cell.slot), cell.before);
+    }
+    for (const auto& cell : journal.turns()) {
+        SetTurn(cell.turn, cell.size, cell.hash);
+    }
+    if (const auto game = journal.gameNumber()) {
+        SetGameNumber(*game);
+    }
+    if (const auto party = journal.partyNumber()) {
+        SetPartyNumber(*party);
+    }
+    AttachJournal(outer);
+    replaced.EndRecording();
+    return replaced;
 }
 
 }  // namespace brennock

@@ -12,6 +12,7 @@
 
 #include "monster_types.h"
 #include "slots.h"
+#include "tally_journal.h"
 #include "user_dialogs.h"
 
 namespace brennock {
@@ -49,6 +50,9 @@ class TallyStore {
         return characterTotal_[Index(c)];
     }
     void SetCharacterTotal(CharacterSlot c, std::int32_t total) {
+        if (journal_ != nullptr) {
+            journal_->NoteCharacterTotal(c, characterTotal_[Index(c)]);
+        }
         if (total != 0) {
             NoteCharacterUsed(c);
         }
@@ -60,6 +64,9 @@ class TallyStore {
         return killCount_[KillIndex(c, m)];
     }
     void SetKillCount(CharacterSlot c, MonsterSlot m, std::int32_t count) {
+        if (journal_ != nullptr) {
+            journal_->NoteKillCount(c, m, killCount_[KillIndex(c, m)]);
+        }
         if (count != 0) {
             NoteCharacterUsed(c);
             NoteKillColumnUsed(m);
@@ -98,9 +105,19 @@ class TallyStore {
     }
 
     [[nodiscard]] std::int16_t GameNumber() const { return gameNumber_; }
-    void SetGameNumber(std::int16_t number) { gameNumber_ = number; }
+    void SetGameNumber(std::int16_t number) {
+        if (journal_ != nullptr) {
+            journal_->NoteGameNumber(gameNumber_);
+        }
+        gameNumber_ = number;
+    }
     [[nodiscard]] std::int16_t PartyNumber() const { return partyNumber_; }
-    void SetPartyNumber(std::int16_t number) { partyNumber_ = number; }
+    void SetPartyNumber(std::int16_t number) {
+        if (journal_ != nullptr) {
+            journal_->NotePartyNumber(partyNumber_);
+        }
+        partyNumber_ = number;
+    }
     [[nodiscard]] std::int16_t DataDirty() const { return dataDirty_; }
     void SetDataDirty(std::int16_t dirty) { dataDirty_ = dirty; }
 
@@ -120,16 +137,27 @@ class TallyStore {
     void DeleteMonsterKills(CharacterSlot c, MonsterSlot m);
 
     // Empties every table from slot 1 up and clears the game and party numbers. Slot 0 and
-    // DataDirty keep their values.
+    // DataDirty keep their values. No journal notes it: what came before is forgotten.
     void BlankAllData();
 
     // Takes over slots 1 and up of every table, and the game and party numbers, from `other`;
     // slot 0 and DataDirty stay as they are. `other` is left with this store's old contents.
+    // No journal notes it either.
     void ReplaceContentsWith(TallyStore& other);
+
+    // While a journal is attached, every other write to the tables notes the cell it changes
+    // there first; nullptr detaches it, which ends its recording.
+    void AttachJournal(TallyJournal* journal);
+    // Writes back the old values that `journal` noted. Answers the journal of the values they
+    // replaced, which reverts this in turn.
+    [[nodiscard]] TallyJournal Revert(const TallyJournal& journal);
 
   private:
     CharacterSlot FindOrAddCharacterByScan(std::string_view name, UserDialogs& dialogs);
     void PutCharacterName(CharacterSlot c, std::string name) {
+        if (journal_ != nullptr) {
+            journal_->NoteCharacterName(c, characterName_[Index(c)]);
+        }
         if (!name.empty()) {
             NoteCharacterUsed(c);
         }
@@ -160,6 +188,7 @@ class TallyStore {
     std::int16_t gameNumber_ = 0;
     std::int16_t partyNumber_ = 0;
     std::int16_t dataDirty_ = 0;
+    TallyJournal* journal_ = nullptr;
 
     void NoteCharacterUsed(CharacterSlot c) {
         characterHighWater_ = std::max(characterHighWater_, c.value());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "tally_store.h"
@@ -69,6 +70,32 @@ inline ::testing::AssertionResult SameStore(const TallyStore& a, const TallyStor
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// A store holding the same in every slot of every table, and the same numbers.
+inline std::unique_ptr<TallyStore> CopyOfStore(const TallyStore& from) {
+    auto copy = std::make_unique<TallyStore>();
+    copy->SetGameNumber(from.GameNumber());
+    copy->SetPartyNumber(from.PartyNumber());
+    copy->SetDataDirty(from.DataDirty());
+    for (int c = 0; c <= kCharacterSlots; ++c) {
+        const CharacterSlot slot(c);
+        copy->SetCharacterName(slot, from.CharacterName(slot));
+        copy->SetCharacterTotal(slot, from.CharacterTotal(slot));
+        const auto row = from.KillRow(slot);
+        for (int m = 0; m <= kMonsterSlots; ++m) {
+            if (row[static_cast<std::size_t>(m)] != 0) {
+                copy->SetKillCount(slot, MonsterSlot(m), row[static_cast<std::size_t>(m)]);
+            }
+        }
+    }
+    for (int m = 0; m <= kMonsterSlots; ++m) {
+        copy->SetMonsterName(MonsterSlot(m), from.MonsterName(MonsterSlot(m)));
+    }
+    for (int t = 0; t <= kTurnSlots; ++t) {
+        copy->SetTurn(TurnSlot(t), from.TurnFileSize(TurnSlot(t)), from.TurnHash(TurnSlot(t)));
+    }
+    return copy;
 }
 
 }  // namespace brennock::testing
