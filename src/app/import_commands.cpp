@@ -57,7 +57,8 @@ void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits, PageBo
     if (outcome.gameAdopted || outcome.partyAdopted) {
         desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
     }
-    report.pages.push_back({page, std::move(outcome)});
+    report.pages.push_back(
+        {page, std::move(outcome), static_cast<std::int64_t>(parsed.fileSize), parsed.digest});
 }
 
 void AddFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& pages,
@@ -197,6 +198,11 @@ std::vector<ImportError> ImportErrors(const ImportReport& report) {
         }
     }
     return errors;
+}
+
+std::string ImportChangeText(const ImportReport& report) {
+    const std::size_t pages = report.pages.size();
+    return "import of " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
 }
 
 std::string OutcomeText(const PageOutcome& outcome) {

@@ -17,6 +17,9 @@ namespace brennock {
 struct ImportedPage {
     std::filesystem::path page;
     PageOutcome outcome;
+    // The page's fingerprint, when it has one: its size and digest.
+    std::int64_t size = 0;
+    std::string digest;
 };
 
 struct ImportReport {
@@ -46,6 +49,9 @@ ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
 
 // "12 pages: 9 counted, 2 imported before, 1 other party", and the kill items refused
 [[nodiscard]] std::string ImportSummary(const ImportReport& report);
+
+// "import of 12 pages", for the Edit menu.
+[[nodiscard]] std::string ImportChangeText(const ImportReport& report);
 
 // How an outcome is told in the import report: "counted", "imported before", ...
 [[nodiscard]] std::string OutcomeText(const PageOutcome& outcome);

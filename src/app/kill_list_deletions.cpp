@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "windows1252.h"
+
 namespace brennock {
 namespace {
 
@@ -41,6 +43,16 @@ bool AskAndDeleteMonsterKills(TallyStore& store, UserDialogs& dialogs, Character
     store.DeleteMonsterKills(character, monster);
     store.SetDataDirty(1);
     return true;
+}
+
+std::string CharacterDeletionText(const TallyStore& store, CharacterSlot character) {
+    return "delete of " + Windows1252ToUtf8(store.CharacterName(character));
+}
+
+std::string KillsDeletionText(const TallyStore& store, CharacterSlot character,
+                              MonsterSlot monster) {
+    return "delete of " + Windows1252ToUtf8(store.CharacterName(character)) + "'s " +
+           Windows1252ToUtf8(store.MonsterName(monster)) + " kills";
 }
 
 }  // namespace brennock

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 #include "ledger.h"
 #include "slots.h"
 #include "tally_store.h"
@@ -16,5 +18,10 @@ bool AskAndDeleteCharacter(TallyStore& store, UserDialogs& dialogs, CharacterSlo
 // Asks whether to delete the character's kills of one monster type, and does so on Yes.
 bool AskAndDeleteMonsterKills(TallyStore& store, UserDialogs& dialogs, CharacterSlot character,
                               MonsterSlot monster, Ledger* history = nullptr);
+
+// "delete of Aldric", "delete of Aldric's Orc kills", for the Edit menu; names as UTF-8.
+[[nodiscard]] std::string CharacterDeletionText(const TallyStore& store, CharacterSlot character);
+[[nodiscard]] std::string KillsDeletionText(const TallyStore& store, CharacterSlot character,
+                                            MonsterSlot monster);
 
 }  // namespace brennock

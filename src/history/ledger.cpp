@@ -149,6 +149,107 @@ HistoryTurn TurnOf(const SQLite::Statement& row, int kindColumn, int turnColumn)
 constexpr const char* kSinceBlank =
     "e.id > (SELECT COALESCE(MAX(id), 0) FROM events WHERE kind = 4)";
 
+// A page's kills are removed by a deletion of the page's fingerprint after it; a page counted
+// again after that stands anew.
+constexpr const char* kWithPageRemovals =
+    "WITH removals AS (SELECT size, digest, MAX(id) AS id FROM events "
+    "WHERE kind = 3 AND digest IS NOT NULL GROUP BY size, digest) ";
+constexpr const char* kUnlessRemoved =
+    " LEFT JOIN removals r ON r.size = e.size AND r.digest = e.digest ";
+constexpr const char* kNotRemoved = " AND (r.id IS NULL OR r.id < e.id)";
+
+void ReadPageColumns(const SQLite::Statement& row, int first, CountedPage& page) {
+    page.file = row.getColumn(first).getString();
+    page.size = row.getColumn(first + 1).getInt64();
+    page.digest = row.getColumn(first + 2).getString();
+    page.game = static_cast<std::int16_t>(row.getColumn(first + 3).getInt());
+    page.party = static_cast<std::int16_t>(row.getColumn(first + 4).getInt());
+    if (!row.getColumn(first + 5).isNull()) {
+        page.turn = row.getColumn(first + 5).getDouble();
+    }
+}
+
+LedgerTail::Value ValueOf(const SQLite::Column& column) {
+    LedgerTail::Value value;
+    value.type = column.getType();
+    switch (value.type) {
+        case SQLITE_INTEGER:
+            value.integer = column.getInt64();
+            break;
+        case SQLITE_FLOAT:
+            value.real = column.getDouble();
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            value.bytes.assign(static_cast<const char*>(column.getBlob()),
+                               static_cast<std::size_t>(column.getBytes()));
+            break;
+        default:
+            break;
+    }
+    return value;
+}
+
+void Bind(SQLite::Statement& statement, int at, const LedgerTail::Value& value) {
+    switch (value.type) {
+        case SQLITE_INTEGER:
+            statement.bind(at, value.integer);
+            break;
+        case SQLITE_FLOAT:
+            statement.bind(at, value.real);
+            break;
+        case SQLITE_TEXT:
+            statement.bind(at, value.bytes);
+            break;
+        case SQLITE_BLOB:
+            statement.bind(at, value.bytes.data(), static_cast<int>(value.bytes.size()));
+            break;
+        default:
+            statement.bind(at);
+            break;
+    }
+}
+
+// Takes out every row of a table past `after`, in order: answers them, each as its columns.
+std::vector<LedgerTail::Row> TakeRows(SQLite::Database& db, const std::string& table,
+                                      const std::string& key, std::int64_t after) {
+    std::vector<LedgerTail::Row> rows;
+    SQLite::Statement query(
+        db, "SELECT " + key + ", * FROM " + table + " WHERE " + key + " > ? ORDER BY " + key);
+    query.bind(1, after);
+    while (query.executeStep()) {
+        LedgerTail::Row& row = rows.emplace_back();
+        // The key of a table with a key of its own comes twice; its own column stays.
+        const int first = key == "rowid" ? 0 : 1;
+        for (int column = first; column < query.getColumnCount(); ++column) {
+            row.push_back(ValueOf(query.getColumn(column)));
+        }
+    }
+    SQLite::Statement remove(db, "DELETE FROM " + table + " WHERE " + key + " > ?");
+    remove.bind(1, after);
+    remove.exec();
+    return rows;
+}
+
+void PutRows(SQLite::Database& db, const std::string& into,
+             const std::vector<LedgerTail::Row>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    std::string sql = "INSERT INTO " + into + " VALUES (";
+    for (std::size_t column = 0; column < rows.front().size(); ++column) {
+        sql += column == 0 ? "?" : ", ?";
+    }
+    SQLite::Statement insert(db, sql + ")");
+    for (const LedgerTail::Row& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            Bind(insert, static_cast<int>(column) + 1, row[column]);
+        }
+        insert.exec();
+        insert.reset();
+    }
+}
+
 // Whether every kill row belongs to an event and names names of its own slots, with slots and a
 // count that the tallies can hold.
 bool KillsHoldTogether(SQLite::Database& db) {
@@ -529,13 +630,12 @@ void Ledger::RecordPage(const TallyStore& store, const CountedPage& page,
     Submit(std::move(record));
 }
 
-void Ledger::TakeAway(std::int64_t event, std::string_view where, int character, int monster) {
-    const auto bindSlots = [&](SQLite::Statement& statement, int first) {
-        if (character > 0) {
-            statement.bind(first++, character);
-        }
-        if (monster >= 0) {
-            statement.bind(first, monster);
+void Ledger::TakeAway(std::int64_t event, std::string_view where,
+                      std::initializer_list<std::int64_t> values) {
+    const auto bindValues = [&](SQLite::Statement& statement) {
+        int column = 2;
+        for (const std::int64_t value : values) {
+            statement.bind(column++, value);
         }
     };
     SQLite::Statement take(*db_,
@@ -543,12 +643,12 @@ void Ledger::TakeAway(std::int64_t event, std::string_view where, int character,
                            "FROM kills WHERE removed_by IS NULL" +
                                std::string(where) + " GROUP BY character_slot, monster_slot");
     take.bind(1, event);
-    bindSlots(take, 2);
+    bindValues(take);
     take.exec();
     SQLite::Statement remove(
         *db_, "UPDATE kills SET removed_by = ? WHERE removed_by IS NULL" + std::string(where));
     remove.bind(1, event);
-    bindSlots(remove, 2);
+    bindValues(remove);
     remove.exec();
 }
 
@@ -575,17 +675,17 @@ void Ledger::RecordDeletion(CharacterSlot character, std::optional<MonsterSlot> 
     set.bind(3, event);
     set.exec();
     if (monster) {
-        TakeAway(event, " AND character_slot = ? AND monster_slot = ?", character.value(),
-                 monster->value());
+        TakeAway(event, " AND character_slot = ? AND monster_slot = ?",
+                 {character.value(), monster->value()});
     } else {
-        TakeAway(event, " AND character_slot = ?", character.value(), -1);
+        TakeAway(event, " AND character_slot = ?", {character.value()});
     }
 }
 
 void Ledger::RecordBlank() {
     WaitForWriter();
     const Batch batch(*this);
-    TakeAway(AddEvent(kBlankEvent), "", -1, -1);
+    TakeAway(AddEvent(kBlankEvent), "", {});
 }
 
 void Ledger::RecordBaseline(const TallyStore& store) {
@@ -663,9 +763,10 @@ std::vector<TurnKills> Ledger::KillsByTurn() const {
 
 std::vector<TurnPages> Ledger::PagesByTurn() const {
     WaitForWriter();
-    SQLite::Statement query(*db_, std::string("SELECT e.kind, e.turn, COUNT(*) FROM events e "
-                                              "WHERE e.kind IN (1, 2) AND ") +
-                                      kSinceBlank + " GROUP BY e.kind, e.turn");
+    SQLite::Statement query(*db_, std::string(kWithPageRemovals) +
+                                      "SELECT e.kind, e.turn, COUNT(*) FROM events e " +
+                                      kUnlessRemoved + " WHERE e.kind IN (1, 2) AND " +
+                                      kSinceBlank + kNotRemoved + " GROUP BY e.kind, e.turn");
     std::map<HistoryTurn, int> pages;
     while (query.executeStep()) {
         const int kind = query.getColumn(0).getInt();
@@ -735,6 +836,205 @@ Result<LedgerOutcome> Ledger::CheckAgainst(const TallyStore& store) const {
 std::int64_t Ledger::ItemCount() const {
     WaitForWriter();
     return Count(*db_, "SELECT COUNT(*) FROM kills");
+}
+
+void Ledger::RecordPageRemoval(std::int64_t pageEvent) {
+    WaitForWriter();
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kDeletionEvent);
+    // The removal names the page by its fingerprint, as a page counted again is named.
+    SQLite::Statement set(*db_,
+                          "UPDATE events SET (file, size, digest, game, party, turn) = "
+                          "(SELECT file, size, digest, game, party, turn FROM events "
+                          "WHERE id = ?) WHERE id = ?");
+    set.bind(1, pageEvent);
+    set.bind(2, event);
+    set.exec();
+    TakeAway(event, " AND event = ?", {pageEvent});
+}
+
+std::vector<LedgerPage> Ledger::CountedPages() const {
+    WaitForWriter();
+    SQLite::Statement query(
+        *db_, std::string(kWithPageRemovals) +
+                  "SELECT e.id, e.at, e.file, e.size, e.digest, e.game, e.party, e.turn, "
+                  "COALESCE(s.kills, 0) FROM events e " +
+                  kUnlessRemoved +
+                  "LEFT JOIN (SELECT event, SUM(kills) AS kills FROM kills "
+                  "WHERE removed_by IS NULL GROUP BY event) s ON s.event = e.id "
+                  "WHERE e.kind = 1 AND " +
+                  kSinceBlank + kNotRemoved + " ORDER BY e.id");
+    std::vector<LedgerPage> pages;
+    while (query.executeStep()) {
+        LedgerPage& page = pages.emplace_back();
+        page.event = query.getColumn(0).getInt64();
+        page.at = query.getColumn(1).getString();
+        ReadPageColumns(query, 2, page.page);
+        page.kills = query.getColumn(8).getInt64();
+    }
+    return pages;
+}
+
+std::optional<LedgerPage> Ledger::FindCountedPage(std::int64_t size,
+                                                  std::string_view digest) const {
+    std::optional<LedgerPage> found;
+    for (LedgerPage& page : CountedPages()) {
+        if (page.page.size == size && page.page.digest == digest) {
+            found = std::move(page);
+        }
+    }
+    return found;
+}
+
+std::vector<SlotKills> Ledger::StandingKillsOf(std::int64_t pageEvent) const {
+    WaitForWriter();
+    SQLite::Statement query(*db_,
+                            "SELECT character_slot, monster_slot, SUM(kills) FROM kills "
+                            "WHERE event = ? AND removed_by IS NULL "
+                            "GROUP BY character_slot, monster_slot "
+                            "ORDER BY character_slot, monster_slot");
+    query.bind(1, pageEvent);
+    std::vector<SlotKills> kills;
+    while (query.executeStep()) {
+        kills.push_back({CharacterSlot(query.getColumn(0).getInt()),
+                         MonsterSlot(query.getColumn(1).getInt()), query.getColumn(2).getInt64()});
+    }
+    return kills;
+}
+
+Ledger::SlotsInUse Ledger::SlotsOfStandingKills() const {
+    WaitForWriter();
+    SlotsInUse slots;
+    SQLite::Statement query(
+        *db_, "SELECT DISTINCT character_slot, monster_slot FROM kills WHERE removed_by IS NULL");
+    while (query.executeStep()) {
+        // The table's checks keep the slots in range.
+        slots.characters[static_cast<std::size_t>(query.getColumn(0).getInt())] = true;
+        slots.monsters[static_cast<std::size_t>(query.getColumn(1).getInt())] = true;
+    }
+    return slots;
+}
+
+LedgerMark Ledger::Mark() const {
+    WaitForWriter();
+    return {Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM events"),
+            Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM names"),
+            Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM kills"),
+            Count(*db_, "SELECT COALESCE(MAX(rowid), 0) FROM taken")};
+}
+
+LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
+    WaitForWriter();
+    const Batch batch(*this);
+    LedgerTail tail;
+    {
+        SQLite::Statement query(*db_,
+                                "SELECT id, removed_by FROM kills WHERE id <= ? AND "
+                                "removed_by > ?");
+        query.bind(1, mark.kill);
+        query.bind(2, mark.event);
+        while (query.executeStep()) {
+            tail.removals_.emplace_back(query.getColumn(0).getInt64(),
+                                        query.getColumn(1).getInt64());
+        }
+        SQLite::Statement restore(*db_,
+                                  "UPDATE kills SET removed_by = NULL WHERE id <= ? AND "
+                                  "removed_by > ?");
+        restore.bind(1, mark.kill);
+        restore.bind(2, mark.event);
+        restore.exec();
+    }
+    {
+        SQLite::Statement query(*db_,
+                                "SELECT id, event, line, character_slot, monster_slot, "
+                                "character_name, monster_name, kills, removed_by FROM kills "
+                                "WHERE id > ? ORDER BY id");
+        query.bind(1, mark.kill);
+        while (query.executeStep()) {
+            tail.kills_.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64(),
+                                   query.getColumn(2).getInt64(), query.getColumn(5).getInt64(),
+                                   query.getColumn(6).getInt64(), query.getColumn(7).getInt64(),
+                                   query.getColumn(8).getInt64(), query.getColumn(3).getInt(),
+                                   query.getColumn(4).getInt()});
+        }
+        SQLite::Statement remove(*db_, "DELETE FROM kills WHERE id > ?");
+        remove.bind(1, mark.kill);
+        remove.exec();
+    }
+    tail.taken_ = TakeRows(*db_, "taken", "rowid", mark.taken);
+    tail.names_ = TakeRows(*db_, "names", "id", mark.name);
+    tail.events_ = TakeRows(*db_, "events", "id", mark.event);
+    ForgetNamesTold();
+    return tail;
+}
+
+void Ledger::PutBack(LedgerTail tail) {
+    WaitForWriter();
+    const Batch batch(*this);
+    PutRows(*db_, "events", tail.events_);
+    PutRows(*db_, "names", tail.names_);
+    PutRows(*db_, "taken (rowid, event, character_slot, monster_slot, kills)", tail.taken_);
+    SQLite::Statement insert(*db_,
+                             "INSERT INTO kills (id, event, line, character_slot, monster_slot, "
+                             "character_name, monster_name, kills, removed_by) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const LedgerTail::Kill& kill : tail.kills_) {
+        insert.bind(1, kill.id);
+        insert.bind(2, kill.event);
+        insert.bind(3, kill.line);
+        insert.bind(4, kill.character);
+        insert.bind(5, kill.monster);
+        insert.bind(6, kill.characterName);
+        insert.bind(7, kill.monsterName);
+        insert.bind(8, kill.kills);
+        if (kill.removedBy != 0) {
+            insert.bind(9, kill.removedBy);
+        } else {
+            insert.bind(9);
+        }
+        insert.exec();
+        insert.reset();
+    }
+    SQLite::Statement take(*db_, "UPDATE kills SET removed_by = ? WHERE id = ?");
+    for (const auto& [kill, event] : tail.removals_) {
+        take.bind(1, event);
+        take.bind(2, kill);
+        take.exec();
+        take.reset();
+    }
+    ForgetNamesTold();
+}
+
+void Ledger::ForgetNamesTold() {
+    // The names rows the caches point at may be gone, or back; each slot's name is told anew.
+    for (auto& told : statements_->characterNamesTold) {
+        told.told = false;
+    }
+    for (auto& told : statements_->monsterNamesTold) {
+        told.told = false;
+    }
+}
+
+bool LedgerTail::empty() const {
+    return events_.empty() && names_.empty() && kills_.empty() && taken_.empty() &&
+           removals_.empty();
+}
+
+std::size_t LedgerTail::MemoryBytes() const {
+    const auto rowsBytes = [](const std::vector<Row>& rows) {
+        std::size_t bytes = rows.capacity() * sizeof(Row);
+        for (const Row& row : rows) {
+            bytes += row.capacity() * sizeof(Value);
+            for (const Value& value : row) {
+                bytes +=
+                    value.bytes.capacity() > std::string().capacity() ? value.bytes.capacity() : 0;
+            }
+        }
+        return bytes;
+    };
+    return sizeof(*this) + rowsBytes(events_) + rowsBytes(names_) + rowsBytes(taken_) +
+           kills_.capacity() * sizeof(Kill) +
+           removals_.capacity() * sizeof(std::pair<std::int64_t, std::int64_t>);
 }
 
 }  // namespace brennock

@@ -3,6 +3,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -75,6 +76,70 @@ struct Spelling {
     friend bool operator==(const Spelling&, const Spelling&) = default;
 };
 
+// A page counted since the last blanking whose kills were not removed as a page's, as the
+// ledger files it.
+struct LedgerPage {
+    std::int64_t event = 0;  // the ledger's own number of the page
+    std::string at;          // when it was counted, UTC, "2026-12-19T05:30:00Z"
+    CountedPage page;
+    std::int64_t kills = 0;  // its kills still standing
+};
+
+// The kills of one character and monster slot taken away together.
+struct SlotKills {
+    CharacterSlot character;
+    MonsterSlot monster;
+    std::int64_t kills = 0;
+
+    friend bool operator==(const SlotKills&, const SlotKills&) = default;
+};
+
+// Where the ledger stood before a change: the last row of each of its tables. Whatever a change
+// adds comes after it.
+struct LedgerMark {
+    std::int64_t event = 0;
+    std::int64_t name = 0;
+    std::int64_t kill = 0;
+    std::int64_t taken = 0;
+};
+
+// What one change wrote into the ledger, taken out of it again: the rows it added, and the kills
+// it marked as taken away, so that it can be put back as it was.
+class LedgerTail {
+  public:
+    [[nodiscard]] bool empty() const;
+    [[nodiscard]] std::size_t MemoryBytes() const;
+
+    // One column of a row as read.
+    struct Value {
+        int type = 0;  // an SQLite column type
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string bytes;  // of a text or a blob
+    };
+    using Row = std::vector<Value>;
+
+  private:
+    friend class Ledger;
+    struct Kill {
+        std::int64_t id = 0;
+        std::int64_t event = 0;
+        std::int64_t line = 0;
+        std::int64_t characterName = 0;
+        std::int64_t monsterName = 0;
+        std::int64_t kills = 0;
+        std::int64_t removedBy = 0;  // 0 for none
+        std::int32_t character = 0;
+        std::int32_t monster = 0;
+    };
+    std::vector<Row> events_;
+    std::vector<Row> names_;
+    std::vector<Kill> kills_;
+    std::vector<Row> taken_;
+    // Older kills the change took away: their rows and the change's events that took them.
+    std::vector<std::pair<std::int64_t, std::int64_t>> removals_;
+};
+
 enum class LedgerOutcome {
     Done,
     Damaged,  // not a ledger, or one whose tables or sums do not hold together; see the reason
@@ -119,6 +184,29 @@ class Ledger {
     void RecordBlank();
     // Records the store's tallies as kills from before the history began.
     void RecordBaseline(const TallyStore& store);
+    // Records that a page's kills were removed: the kills standing from it are taken away, and
+    // it no longer counts as a page of the history.
+    void RecordPageRemoval(std::int64_t pageEvent);
+
+    // The pages counted since the last blanking and not removed, in the order counted.
+    [[nodiscard]] std::vector<LedgerPage> CountedPages() const;
+    // The last of those pages with that fingerprint, if any.
+    [[nodiscard]] std::optional<LedgerPage> FindCountedPage(std::int64_t size,
+                                                            std::string_view digest) const;
+    // The kills standing from one page, per character and monster slot, in slot order.
+    [[nodiscard]] std::vector<SlotKills> StandingKillsOf(std::int64_t pageEvent) const;
+    // The character and monster slots of the kill items standing, one flag a slot.
+    struct SlotsInUse {
+        std::vector<bool> characters = std::vector<bool>(kCharacterSlots + 1);
+        std::vector<bool> monsters = std::vector<bool>(kMonsterSlots + 1);
+    };
+    [[nodiscard]] SlotsInUse SlotsOfStandingKills() const;
+
+    // Where the ledger stands now; what a change adds after it, TakeBackAfter takes out again
+    // and PutBack puts back, the latest change first. The data file it was saved with stays.
+    [[nodiscard]] LedgerMark Mark() const;
+    [[nodiscard]] LedgerTail TakeBackAfter(const LedgerMark& mark);
+    void PutBack(LedgerTail tail);
 
     // Many records in one go are much faster inside one transaction; a scope of them. Pages and
     // baselines recorded in a batch that writes in the background are gathered at once and
@@ -167,7 +255,9 @@ class Ledger {
     void WriteWaiting();
     void WaitForWriter() const;
     void RecordDeletion(CharacterSlot character, std::optional<MonsterSlot> monster);
-    void TakeAway(std::int64_t event, std::string_view where, int character, int monster);
+    void TakeAway(std::int64_t event, std::string_view where,
+                  std::initializer_list<std::int64_t> values);
+    void ForgetNamesTold();
 
     std::unique_ptr<SQLite::Database> db_;
     std::unique_ptr<Statements> statements_;

@@ -164,14 +164,14 @@ TEST_F(ImportCommandsTest, TheErrorsOfAnImportAreTheFoldersUnlistedThenThePagesI
     refused.status = PageStatus::PartyLineOutOfRange;
     for (const auto& [name, outcome] : std::vector<std::pair<std::string, PageOutcome>>{
              {"a.htm", refused}, {"b.htm", {}}, {"c.htm", unreadable}}) {
-        report.pages.push_back({name, outcome});
+        report.pages.push_back({name, outcome, 0, {}});
     }
     report.folderErrors = {{"turns", "Permission denied"}};
     EXPECT_EQ(ImportErrors(report),
               (std::vector<ImportError>{{"turns", "Permission denied"},
                                         {"a.htm", "its party line holds a number out of range"},
                                         {"c.htm", "Is a directory"}}));
-    EXPECT_TRUE(ImportErrors(ImportReport{{{"b.htm", {}}}, {}}).empty());
+    EXPECT_TRUE(ImportErrors(ImportReport{{{"b.htm", {}, 0, {}}}, {}}).empty());
 }
 
 TEST_F(ImportCommandsTest, AReportNamesTheKillItemsThatDoNotFitInTheTallies) {

@@ -232,7 +232,8 @@ TEST_F(ParseAheadTest, ABatchImportGivesTheFileReportAndMessagesOfOnePageAfterAn
     ImportReport expectedReport;
     for (const auto& page : listed) {
         limits.StartPage();
-        expectedReport.pages.push_back({page, ImportTurn(*expectedStore, limits, page, kRange)});
+        expectedReport.pages.push_back(
+            {page, ImportTurn(*expectedStore, limits, page, kRange), 0, {}});
         expectedOutcomes.push_back(OutcomeText(expectedReport.pages.back().outcome) + " " +
                                    OutcomeReason(expectedReport.pages.back().outcome));
     }
