@@ -87,10 +87,10 @@ FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
 
 }  // namespace
 
-void BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history) {
+bool BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history) {
     if (!desktop.AskYesNo("Are you sure you wish to blank all data?", kQuestionTitle,
                           MessageIcon::Question, true)) {
-        return;
+        return false;
     }
     if (history != nullptr) {
         history->RecordBlank();
@@ -100,6 +100,7 @@ void BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history) {
     desktop.RefreshLists();
     desktop.SetBusy(false);
     desktop.SetStatus("");
+    return true;
 }
 
 bool OpenCommand(TallyStore& store, FileSession& session, Desktop& desktop) {

@@ -21,8 +21,9 @@ struct FileSession {
     Ledger history;
 };
 
-// File > Blank all data: asks, then empties every table and the game and party numbers.
-void BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history = nullptr);
+// File > Blank all data: asks, then empties every table and the game and party numbers. Answers
+// whether it did.
+bool BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history = nullptr);
 
 // File > Open saved data: asks first when the tallies hold unsaved changes. Answers whether a
 // data file was read.

@@ -61,7 +61,8 @@ void RemovePageKills(TallyStore& store, Ledger& history, const LedgerPage& page)
 
 FoundPage FindPageOfFile(const Ledger& history, const std::filesystem::path& file) {
     std::string bytes;
-    if (FileResult read = ReadWholeFile(file, bytes, std::numeric_limits<std::int32_t>::max()); !read.ok()) {
+    if (FileResult read = ReadWholeFile(file, bytes, std::numeric_limits<std::int32_t>::max());
+        !read.ok()) {
         return {PageLookup::NotRead, std::move(read.reason), std::nullopt};
     }
     std::optional<LedgerPage> page =

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,8 @@
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
@@ -113,6 +116,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
       characterMonsters_(new QStandardItemModel(this)),
       monster_(new QComboBox(this)),
       whoKilled_(new QStandardItemModel(this)),
+      pageRows_(new QStandardItemModel(this)),
+      removePage_(new QPushButton(QStringLiteral("&Remove this page's kills"), this)),
       chartRebuild_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
@@ -178,6 +183,20 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     whoLayout->addWidget(whoView);
     tabs_->addTab(whoPage, QStringLiteral("&Who killed"));
 
+    auto* pagesPage = new QWidget(this);
+    pagesView_ = NewTable(QStringLiteral("lstHistoryPages"), QStringLiteral("Pages counted"),
+                          pageRows_, this);
+    pagesView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    removePage_->setObjectName(QStringLiteral("btnRemovePage"));
+    removePage_->setEnabled(false);
+    auto* pageButtons = new QHBoxLayout;
+    pageButtons->addStretch();
+    pageButtons->addWidget(removePage_);
+    auto* pagesLayout = new QVBoxLayout(pagesPage);
+    pagesLayout->addWidget(pagesView_);
+    pagesLayout->addLayout(pageButtons);
+    tabs_->addTab(pagesPage, QStringLiteral("&Pages"));
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(search_);
     layout->addWidget(tabs_);
@@ -189,6 +208,17 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     connect(fromTurn_, &QComboBox::currentIndexChanged, this, [this] { ShowCharacter(); });
     connect(toTurn_, &QComboBox::currentIndexChanged, this, [this] { ShowCharacter(); });
     connect(monster_, &QComboBox::currentIndexChanged, this, [this] { ShowWhoKilled(); });
+    connect(pagesView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { removePage_->setEnabled(pagesView_->selectionModel()->hasSelection()); });
+    connect(removePage_, &QPushButton::clicked, this, [this] {
+        const QModelIndexList rows = pagesView_->selectionModel()->selectedRows();
+        if (!rows.isEmpty()) {
+            const auto row = static_cast<std::size_t>(rows.front().row());
+            if (row < pages_.size()) {
+                emit pageRemovalRequested(pages_[row]);  // the window may be refilled meanwhile
+            }
+        }
+    });
     chartRebuild_->setSingleShot(true);
     chartRebuild_->setInterval(0);
     connect(chartRebuild_, &QTimer::timeout, this, [this] { ShowChart(); });
@@ -205,7 +235,25 @@ void HistoryWindow::closeEvent(QCloseEvent* event) {
 
 void HistoryWindow::ShowHistory(const Ledger& history, const TallyStore& store) {
     summary_ = SummarizeHistory(history, store);
+    pages_ = history.CountedPages();
     ShowAll();
+    ShowPages();
+}
+
+void HistoryWindow::ShowPages() {
+    pageRows_->clear();
+    pageRows_->setHorizontalHeaderLabels({QStringLiteral("Turn"), QStringLiteral("Page"),
+                                          QStringLiteral("Counted"), QStringLiteral("Kills")});
+    for (const LedgerPage& page : pages_) {
+        const QDateTime at = QDateTime::fromString(FromUtf8(page.at), Qt::ISODate);
+        pageRows_->appendRow(
+            {TextItem(page.page.turn ? ShortTurn(HistoryTurn::Numbered(*page.page.turn))
+                                     : ShortTurn(HistoryTurn::NoTurn())),
+             TextItem(FromUtf8(page.page.file)),
+             TextItem(QLocale().toString(at.toLocalTime(), QLocale::ShortFormat)),
+             NumberItem(page.kills)});
+    }
+    removePage_->setEnabled(false);
 }
 
 void HistoryWindow::ShowAll() {

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -32,6 +33,10 @@ class HistoryWindow : public QWidget {
 
     void ShowHistory(const Ledger& history, const TallyStore& store);
 
+  signals:
+    // "Remove this page's kills" was chosen for this page of the Pages list.
+    void pageRemovalRequested(const brennock::LedgerPage& page);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -43,11 +48,13 @@ class HistoryWindow : public QWidget {
     void ShowCharacter();
     void ShowMonsterChoices();
     void ShowWhoKilled();
+    void ShowPages();
     [[nodiscard]] std::vector<std::size_t> ShownCharacters() const;
     [[nodiscard]] std::vector<std::size_t> ShownMonsters() const;
     [[nodiscard]] QString TurnCell(std::size_t turn) const;
 
     HistorySummary summary_;
+    std::vector<LedgerPage> pages_;
     QSet<int> hiddenInChart_;  // character slots whose legend entry was clicked off
     QLineEdit* search_;
     QTabWidget* tabs_;
@@ -64,6 +71,9 @@ class HistoryWindow : public QWidget {
     QStandardItemModel* characterMonsters_;
     QComboBox* monster_;
     QStandardItemModel* whoKilled_;
+    QStandardItemModel* pageRows_;
+    QTableView* pagesView_;
+    QPushButton* removePage_;
     // A click in the legend rebuilds the chart once the click is handled: the marker is part of
     // the chart.
     QTimer* chartRebuild_;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "import_report_window.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -10,9 +12,19 @@
 #include "text_rules.h"
 
 namespace brennock::ui {
+namespace {
+
+// Where a row keeps its page's fingerprint, for a counted page.
+constexpr int kSizeRole = Qt::UserRole;
+constexpr int kDigestRole = Qt::UserRole + 1;
+
+}  // namespace
 
 ImportReportWindow::ImportReportWindow(QWidget* parent)
-    : QWidget(parent), summary_(new QLabel(this)), pages_(new QTreeWidget(this)) {
+    : QWidget(parent),
+      summary_(new QLabel(this)),
+      pages_(new QTreeWidget(this)),
+      removePage_(new QPushButton(QStringLiteral("&Remove this page's kills"), this)) {
     setObjectName(QStringLiteral("frmImportReport"));
     setWindowTitle(QStringLiteral("Last import report"));
     setWindowFlags(Qt::Window);
@@ -27,10 +39,25 @@ ImportReportWindow::ImportReportWindow(QWidget* parent)
     pages_->setSortingEnabled(true);
     pages_->sortByColumn(-1, Qt::AscendingOrder);  // listing order until a heading is clicked
     pages_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    removePage_->setObjectName(QStringLiteral("btnRemovePage"));
+    removePage_->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(removePage_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
     layout->addWidget(pages_);
+    layout->addLayout(buttons);
     resize(640, 360);
+    connect(pages_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        removePage_->setEnabled(row != nullptr && !row->data(0, kDigestRole).toString().isEmpty());
+    });
+    connect(removePage_, &QPushButton::clicked, this, [this] {
+        if (const QTreeWidgetItem* row = pages_->currentItem()) {
+            emit pageRemovalRequested(row->data(0, kSizeRole).toLongLong(),
+                                      row->data(0, kDigestRole).toString().toStdString());
+        }
+    });
 }
 
 ImportReportWindow::~ImportReportWindow() = default;
@@ -52,7 +79,12 @@ void ImportReportWindow::ShowReport(const ImportReport* report) {
         }
         row->setData(3, Qt::DisplayRole, page.outcome.killItems);
         row->setText(4, FromUtf8(OutcomeReason(page.outcome)));
+        if (page.outcome.status == PageStatus::Counted && !page.digest.empty()) {
+            row->setData(0, kSizeRole, static_cast<qlonglong>(page.size));
+            row->setData(0, kDigestRole, QString::fromStdString(page.digest));
+        }
     }
+    removePage_->setEnabled(false);
 }
 
 }  // namespace brennock::ui

@@ -6,6 +6,7 @@
 #include "import_commands.h"
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 namespace brennock::ui {
@@ -22,9 +23,14 @@ class ImportReportWindow : public QWidget {
     // Shows this report; nothing means no import has run yet.
     void ShowReport(const ImportReport* report);
 
+  signals:
+    // "Remove this page's kills" was chosen for the counted page of this fingerprint.
+    void pageRemovalRequested(std::int64_t size, const std::string& digest);
+
   private:
     QLabel* summary_;
     QTreeWidget* pages_;
+    QPushButton* removePage_;
 };
 
 }  // namespace brennock::ui

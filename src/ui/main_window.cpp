@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,9 +34,14 @@
 #include "kill_report.h"
 #include "modal_dialogs.h"
 #include "number_boxes.h"
+#include "page_removal.h"
+#include "tally_undo_command.h"
 
 namespace brennock::ui {
 namespace {
+
+// Steps that Edit > Undo can take back; older ones fall off.
+constexpr int kUndoSteps = 50;
 
 // Pixels between the main window and the About window beside it.
 constexpr int kAboutGap = 12;
@@ -83,7 +89,12 @@ MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFol
       dialogs_(std::move(dialogs)),
       settings_(std::make_unique<UserSettings>()),
       programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                             : std::move(programFolder)) {
+                                             : std::move(programFolder)),
+      undoStack_(new QUndoStack(this)) {
+    undoStack_->setUndoLimit(kUndoSteps);
+    // Back at the step last saved, the tallies are as saved.
+    connect(undoStack_, &QUndoStack::indexChanged, this,
+            [this] { store_->SetDataDirty(undoStack_->isClean() ? 0 : 1); });
     if (!dialogs_) {
         dialogs_ = std::make_unique<QtModalDialogs>(this);
     }
@@ -118,29 +129,56 @@ void MainWindow::BuildMenus() {
     const auto separator = [](QMenu* menu, const QString& name) {
         menu->addSeparator()->setObjectName(name);
     };
-    add(file, QStringLiteral("mnuFileNew"), QStringLiteral("&Blank all data"),
-        [this] { BlankAllDataCommand(*store_, *this, &session_.history); });
+    add(file, QStringLiteral("mnuFileNew"), QStringLiteral("&Blank all data"), [this] {
+        if (BlankAllDataCommand(*store_, *this, &session_.history)) {
+            ForgetSteps();
+        }
+    });
     separator(file, QStringLiteral("mnuFileSep1"));
     add(
         file, QStringLiteral("mnuFileImport"), QStringLiteral("&Import HTML turn for kills"),
-        [this] { RememberImport(ImportTurnCommand(*store_, *this, &session_.history)); },
+        [this] {
+            ImportAsOneStep(
+                [this] { return ImportTurnCommand(*store_, *this, &session_.history); });
+        },
         QKeySequence(Qt::CTRL | Qt::Key_I));
     add(
         file, QStringLiteral("mnuFileBatch"), QStringLiteral("&Batch Import HTML for kills"),
-        [this] { RememberImport(BatchImportCommand(*store_, *this, &session_.history)); },
+        [this] {
+            ImportAsOneStep(
+                [this] { return BatchImportCommand(*store_, *this, &session_.history); });
+        },
         QKeySequence(Qt::CTRL | Qt::Key_B));
     separator(file, QStringLiteral("mnuFileSep2"));
     add(
         file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
-        [this] { RememberDataFile(OpenCommand(*store_, session_, *this)); },
+        [this] {
+            const bool read = OpenCommand(*store_, session_, *this);
+            if (read) {
+                ForgetSteps();
+            }
+            RememberDataFile(read);
+        },
         QKeySequence(Qt::CTRL | Qt::Key_O));
     add(
         file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save data"),
-        [this] { RememberDataFile(SaveCommand(*store_, session_, *this)); },
+        [this] {
+            const bool saved = SaveCommand(*store_, session_, *this);
+            if (saved) {
+                undoStack_->setClean();
+            }
+            RememberDataFile(saved);
+        },
         QKeySequence(Qt::CTRL | Qt::Key_S));
     add(
         file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save data &As"),
-        [this] { RememberDataFile(SaveAsCommand(*store_, session_, *this)); },
+        [this] {
+            const bool saved = SaveAsCommand(*store_, session_, *this);
+            if (saved) {
+                undoStack_->setClean();
+            }
+            RememberDataFile(saved);
+        },
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     recentMenu_ = file->addMenu(QStringLiteral("Recent &files"));
     recentMenu_->setObjectName(QStringLiteral("mnuFileRecent"));
@@ -162,6 +200,18 @@ void MainWindow::BuildMenus() {
         [this] { ShowHistoryWindow(); }, QKeySequence(Qt::CTRL | Qt::Key_H));
     separator(file, QStringLiteral("mnuFileSep4"));
     add(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit program"), [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    QAction* undo = undoStack_->createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("mnuEditUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    edit->addAction(undo);
+    QAction* redo = undoStack_->createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("mnuEditRedo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(redo);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -416,7 +466,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    RememberImport(ImportPathsCommand(*store_, *this, paths, &session_.history));
+    ImportAsOneStep([&] {
+        return std::optional(ImportPathsCommand(*store_, *this, paths, &session_.history));
+    });
 }
 
 void MainWindow::ShowImportReport() {
@@ -424,6 +476,10 @@ void MainWindow::ShowImportReport() {
         importReport_ = new ImportReportWindow(this);
         importReport_->setAttribute(Qt::WA_DeleteOnClose);
         importReport_->setWindowIcon(windowIcon());
+        connect(importReport_, &ImportReportWindow::pageRemovalRequested, this,
+                [this](std::int64_t size, const std::string& digest) {
+                    RemovePageOfFingerprint(size, digest);
+                });
     }
     importReport_->ShowReport(lastImport_ ? &*lastImport_ : nullptr);
     importReport_->show();
@@ -435,6 +491,8 @@ void MainWindow::ShowHistoryWindow() {
         history_ = new HistoryWindow(this);
         history_->setAttribute(Qt::WA_DeleteOnClose);
         history_->setWindowIcon(windowIcon());
+        connect(history_, &HistoryWindow::pageRemovalRequested, this,
+                [this](const LedgerPage& page) { RemovePageKills(page); });
         history_->ShowHistory(session_.history, *store_);
     }
     history_->show();
@@ -472,8 +530,13 @@ void MainWindow::ShowSelectedCharacter() {
 
 void MainWindow::DeleteSelectedCharacter() {
     const CharacterSlot character = characters_->CharacterSlotAt(lstCharacters_->SelectedIndex());
-    if (!character.isNone() &&
-        AskAndDeleteCharacter(*store_, *this, character, &session_.history)) {
+    if (character.isNone()) {
+        return;
+    }
+    const std::string step = CharacterDeletionText(*store_, character);
+    ChangeRecorder recorder(*store_, &session_.history);
+    if (AskAndDeleteCharacter(*store_, *this, character, &session_.history)) {
+        PushChange(recorder.Finish(step));
         RefreshCharacterList();
     }
 }
@@ -482,8 +545,13 @@ void MainWindow::DeleteSelectedMonsterKills() {
     // The entry is one of the shown character's rows, whatever the character list does meanwhile.
     const CharacterSlot character = monsters_->character();
     const MonsterSlot monster = monsters_->MonsterSlotAt(lstMonsters_->SelectedIndex());
-    if (!character.isNone() && !monster.isNone() &&
-        AskAndDeleteMonsterKills(*store_, *this, character, monster, &session_.history)) {
+    if (character.isNone() || monster.isNone()) {
+        return;
+    }
+    const std::string step = KillsDeletionText(*store_, character, monster);
+    ChangeRecorder recorder(*store_, &session_.history);
+    if (AskAndDeleteMonsterKills(*store_, *this, character, monster, &session_.history)) {
+        PushChange(recorder.Finish(step));
         RefreshCharacterList();
     }
 }
@@ -506,6 +574,54 @@ void MainWindow::SendStatsToClipboard() {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(report);
+    }
+}
+
+template <typename Import>
+void MainWindow::ImportAsOneStep(Import import) {
+    ChangeRecorder recorder(*store_, &session_.history);
+    std::optional<ImportReport> report = import();
+    if (report) {
+        PushChange(recorder.Finish(ImportChangeText(*report)));
+    }
+    RememberImport(std::move(report));
+}
+
+void MainWindow::PushChange(std::optional<TallyChange> change) {
+    if (change) {
+        undoStack_->push(
+            new TallyUndoCommand(std::move(*change), *store_, session_.history, [this] {
+                ShowGameAndParty(store_->GameNumber(), store_->PartyNumber());
+                RefreshCharacterList();
+            }));
+    }
+}
+
+void MainWindow::ForgetSteps() {
+    // Emptying the steps counts as being back where the tallies were saved; they may not be.
+    const std::int16_t dirty = store_->DataDirty();
+    undoStack_->clear();
+    if (dirty != 0) {
+        undoStack_->resetClean();
+    }
+    store_->SetDataDirty(dirty);
+}
+
+void MainWindow::RemovePageKills(LedgerPage page) {
+    ChangeRecorder recorder(*store_, &session_.history);
+    brennock::RemovePageKills(*store_, session_.history, page);
+    PushChange(recorder.Finish(PageRemovalText(page)));
+    RefreshCharacterList();
+    SetStatus("The kills of " + page.page.file + " were taken off. Edit > Undo puts them back.");
+}
+
+void MainWindow::RemovePageOfFingerprint(std::int64_t size, const std::string& digest) {
+    if (auto page = session_.history.FindCountedPage(size, digest)) {
+        RemovePageKills(std::move(*page));
+    } else {
+        Notify(
+            "This page's kills are no longer in the history: they were removed, or the "
+            "tallies were blanked or opened from another file since.");
     }
 }
 
@@ -589,7 +705,11 @@ void MainWindow::OpenRecentFile(const QString& file) {
                " was not found. It has been taken off the recent files.");
         return;
     }
-    RememberDataFile(OpenFileCommand(*store_, session_, *this, ToPath(file)));
+    const bool read = OpenFileCommand(*store_, session_, *this, ToPath(file));
+    if (read) {
+        ForgetSteps();
+    }
+    RememberDataFile(read);
 }
 
 void MainWindow::ShowRecentFiles() {

@@ -16,6 +16,7 @@
 #include "import_report_window.h"
 #include "modal_dialogs.h"
 #include "progress_pace.h"
+#include "tally_change.h"
 #include "tally_store.h"
 #include "user_settings.h"
 
@@ -26,6 +27,7 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QUndoStack;
 
 namespace brennock::ui {
 
@@ -55,6 +57,10 @@ class MainWindow : public QMainWindow, public Desktop {
 
     [[nodiscard]] TallyStore& store() { return *store_; }
     [[nodiscard]] FileSession& session() { return session_; }
+    [[nodiscard]] QUndoStack& undoStack() { return *undoStack_; }
+
+    // Takes off the tallies what a page of the history booked, as a step of its own.
+    void RemovePageKills(LedgerPage page);
 
     void RefreshCharacterList();
     void RefreshMonsterList(CharacterSlot character);
@@ -93,7 +99,15 @@ class MainWindow : public QMainWindow, public Desktop {
     void DeleteSelectedCharacter();
     void DeleteSelectedMonsterKills();
     void SortCharacters(int column);
+    // Runs an import as one step that Edit > Undo takes back, and keeps its report.
+    template <typename Import>
+    void ImportAsOneStep(Import import);
     void RememberImport(std::optional<ImportReport> report);
+    // The change a command made becomes the latest step of the Edit menu.
+    void PushChange(std::optional<TallyChange> change);
+    // After Open or Blank all data: no step before them can be taken back.
+    void ForgetSteps();
+    void RemovePageOfFingerprint(std::int64_t size, const std::string& digest);
     void CopySelectedRow(const KillList& list);
     // The remembered folder a file dialog starts in, if it has one.
     static std::optional<UserSettings::Folder> DialogFolder(const FileDialogRequest& request);
@@ -128,6 +142,7 @@ class MainWindow : public QMainWindow, public Desktop {
     QLabel* lblStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
     std::array<QAction*, UserSettings::kRecentFileCount> recentFiles_{};
     QPointer<AboutWindow> about_;
     QPointer<ImportReportWindow> importReport_;

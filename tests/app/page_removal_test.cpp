@@ -89,9 +89,9 @@ class PageRemovalTest : public ::testing::Test {
 // stays, and the page can be counted again.
 TEST_F(PageRemovalTest, TakesOffThePageAndFreesWhatOnlyItUsed) {
     Import(folder.Write("t1.htm", TurnPage(1, "Brand: killing 3 Orcs and 1 Rat")));
-    const auto second =
-        folder.Write("t2.htm", TurnPage(2, "Cara: killing 2 Wolves and 1 Rat\r\n"
-                                           "Brand: killing 1 Troll"));
+    const auto second = folder.Write("t2.htm", TurnPage(2,
+                                                        "Cara: killing 2 Wolves and 1 Rat\r\n"
+                                                        "Brand: killing 1 Troll"));
     Import(second);
     ASSERT_EQ(history.CountedPages().size(), 2U);
 
@@ -158,7 +158,9 @@ TEST(PageRemovalPropertyTest, RemovingAPageIsImportingTheCampaignWithoutIt) {
             for (int line = 0, count = 1 + pick(3); line < count; ++line) {
                 lines += characters[static_cast<std::size_t>(pick(5))] + ": killing ";
                 for (int item = 0, items = 1 + pick(3); item < items; ++item) {
-                    lines += (item == 0 ? "" : item + 1 == items ? " and " : ", ") +
+                    lines += (item == 0           ? ""
+                              : item + 1 == items ? " and "
+                                                  : ", ") +
                              std::to_string(1 + pick(5)) + " " +
                              monsters[static_cast<std::size_t>(pick(5))];
                 }

@@ -48,16 +48,14 @@ void PrintTo(const Step& step, std::ostream* out) {
 class UndoTest : public ::testing::TestWithParam<Step> {
   protected:
     void SetUp() override {
-        desktop.files = {folder.Write("old/t1.htm", TurnPage(1, "Brand: killing 3 Orcs")),
-                         folder.Write("old/t2.htm",
-                                      TurnPage(2, "Cara: killing 2 Wolves and 1 Troll"))};
+        desktop.files = {
+            folder.Write("old/t1.htm", TurnPage(1, "Brand: killing 3 Orcs")),
+            folder.Write("old/t2.htm", TurnPage(2, "Cara: killing 2 Wolves and 1 Troll"))};
         ASSERT_TRUE(ImportTurnCommand(*store, desktop, &session.history));
         ASSERT_TRUE(ImportTurnCommand(*store, desktop, &session.history));
     }
 
-    Saved Now() const {
-        return {DataFileBytes(*store), testing::LedgerRows(session.history)};
-    }
+    Saved Now() const { return {DataFileBytes(*store), testing::LedgerRows(session.history)}; }
 
     std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
     FileSession session;
@@ -93,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"ImportOfOnePage",
              [](TallyStore& store, FileSession& session, testing::ScriptedDesktop& desktop,
                 const testing::TempFolder& folder) {
-                 desktop.files = {folder.Write(
-                     "t3.htm", TurnPage(3, "Dane: killing 1 Orc and 4 Harpies"))};
+                 desktop.files = {
+                     folder.Write("t3.htm", TurnPage(3, "Dane: killing 1 Orc and 4 Harpies"))};
                  ImportTurnCommand(store, desktop, &session.history);
              }},
         Step{"BatchImport",

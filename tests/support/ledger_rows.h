@@ -25,13 +25,13 @@ inline std::string LedgerRows(const Ledger& ledger) {
     std::string rows;
     for (const char* table : {"saved_with", "events", "names", "kills", "taken"}) {
         rows += std::string(table) + ":\n";
-        SQLite::Statement query(db, std::string("SELECT rowid, * FROM ") + table +
-                                        " ORDER BY rowid");
+        SQLite::Statement query(db,
+                                std::string("SELECT rowid, * FROM ") + table + " ORDER BY rowid");
         while (query.executeStep()) {
             for (int column = 0; column < query.getColumnCount(); ++column) {
                 const SQLite::Column value = query.getColumn(column);
-                rows += value.isNull() ? "NULL" : std::to_string(value.getType()) + ":" +
-                                                      value.getString();
+                rows += value.isNull() ? "NULL"
+                                       : std::to_string(value.getType()) + ":" + value.getString();
                 rows += '|';
             }
             rows += '\n';
