@@ -18,6 +18,7 @@
 #include "kill_report.h"
 #include "kill_table_csv.h"
 #include "number_boxes.h"
+#include "page_removal.h"
 #include "tally_options.h"
 #include "tally_store.h"
 #include "terminal_text.h"
@@ -67,6 +68,9 @@ class TallyRun {
         if (!SetNumber(options_.game, "game", &TallyStore::SetGameNumber) ||
             !SetNumber(options_.party, "party", &TallyStore::SetPartyNumber)) {
             return 2;
+        }
+        if (!RemovePages()) {
+            return 1;
         }
         if (!options_.paths.empty()) {
             Import();
@@ -143,6 +147,30 @@ class TallyRun {
             return false;
         }
         ((*store_).*set)(*number);
+        return true;
+    }
+
+    // Every page is looked up first: when one cannot be, nothing is removed.
+    bool RemovePages() {
+        std::vector<LedgerPage> pages;
+        for (const std::string& file : options_.removePages) {
+            FoundPage found = FindPageOfFile(session_.history, file);
+            if (found.lookup == PageLookup::NotRead) {
+                err_ << "error: cannot read " << file << ": " << found.reason << '\n';
+                return false;
+            }
+            if (found.lookup == PageLookup::NotInHistory) {
+                err_ << "error: " << file << " is not a page counted in the history\n";
+                return false;
+            }
+            pages.push_back(std::move(*found.page));
+        }
+        for (const LedgerPage& page : pages) {
+            // A page given twice is removed once.
+            if (session_.history.FindCountedPage(page.page.size, page.page.digest)) {
+                RemovePageKills(*store_, session_.history, page);
+            }
+        }
         return true;
     }
 

@@ -40,6 +40,11 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
     app.add_option("-s,--turn-start", o.turnStart,
                    "the first turn to count (empty: no lower bound)");
     app.add_option("-e,--turn-end", o.turnEnd, "the last turn to count (empty: no upper bound)");
+    app.add_option("-x,--remove-page", o.removePages,
+                   "take off the kills this page booked, found in the history by its\n"
+                   "fingerprint, before importing; may be given again")
+        ->type_name("PAGE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("-o,--save", o.save, "write the data file when done")->type_name("FILE");
     app.add_flag("-r,--report", o.report, "print the kill report (UTF-8) to standard output");
     app.add_option("-c,--csv", o.csv,
@@ -80,7 +85,8 @@ std::vector<std::string> ReversedArguments(const CLI::App& app,
 }
 
 bool HasWork(const TallyOptions& o) {
-    return !o.paths.empty() || o.load || o.report || o.save || o.csv || o.byTurn;
+    return !o.paths.empty() || !o.removePages.empty() || o.load || o.report || o.save || o.csv ||
+           o.byTurn;
 }
 
 }  // namespace

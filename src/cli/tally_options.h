@@ -16,6 +16,7 @@ struct TallyOptions {
     std::optional<std::string> party;
     std::string turnStart;
     std::string turnEnd;
+    std::vector<std::string> removePages;
     std::optional<std::string> save;
     std::optional<std::string> csv;
     std::optional<std::string> byTurn;

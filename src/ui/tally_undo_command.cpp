@@ -7,10 +7,7 @@ namespace brennock::ui {
 
 TallyUndoCommand::TallyUndoCommand(TallyChange change, TallyStore& store, Ledger& history,
                                    std::function<void()> shown)
-    : change_(std::move(change)),
-      store_(store),
-      history_(history),
-      shown_(std::move(shown)) {
+    : change_(std::move(change)), store_(store), history_(history), shown_(std::move(shown)) {
     // The menu items show the part before the line break, where "&" would mark a shortcut key.
     const QString text = FromUtf8(change_.description());
     QString menuText = text;

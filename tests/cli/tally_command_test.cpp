@@ -434,7 +434,7 @@ TEST(TallyCommand, OptionsTakeTheirValuesInEveryUsualForm) {
         {{"--", "-dash.htm", "-r"}, 1, "-r"},  // a page there, and missing
         {{"-r", "-dash.htm"}, 2, "-dash.htm"},
         {{"--nope", "--report"}, 2, "--nope"},
-        {{"-x", "-r"}, 2, "-x"},
+        {{"-q", "-r"}, 2, "-q"},
         {{"--Game=1", "-r"}, 2, "--Game"},
         {{"--report", "--load"}, 2, "--load"},
         {{"-r", "-g"}, 2, "--game"},
@@ -467,7 +467,7 @@ TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
     for (const std::string_view option :
          {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
           "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE",
-          "-b,--by-turn FILE", "-h,--help", "-V,--version", "PATH"}) {
+          "-b,--by-turn FILE", "-x,--remove-page PAGE", "-h,--help", "-V,--version", "PATH"}) {
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
@@ -554,6 +554,37 @@ TEST(TallyCommand, WritesTheKillsByTurnAndKeepsTheHistoryBesideTheDataFile) {
     EXPECT_EQ(testing::TempFolder::Read(csv),
               "turn,character,monster,kills\r\nbefore,Jos\xC3\xA9,Harpy,5\r\n"
               "before,Borin,Swordsmen,3\r\n");
+}
+
+// Removing pages of a campaign, then importing one of them again, with the report each time.
+TEST(TallyCommand, RemovesPagesFoundByTheirFilesOrNamesThePageThatIsNot) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "campaign.mvk";
+    const auto first = folder.Write("t1.htm", "Turn# :1\r\nBrand: killing 3 Orcs\r\n");
+    const auto second = folder.Write("t2.htm", "Turn# :2\r\nCara: killing 2 Rats\r\n");
+    const auto never = folder.Write("t3.htm", "Turn# :3\r\nDane: killing 1 Rat\r\n");
+    ASSERT_EQ(Tally({"--save", saved.c_str(), first.c_str(), second.c_str()}).status, 0);
+    const std::string before = testing::TempFolder::Read(saved);
+
+    const RunResult unknown = Tally(
+        {"-l", saved.c_str(), "-x", second.c_str(), "-x", never.c_str(), "-o", saved.c_str()});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "error: " + never.string() + " is not a page counted in the history\n");
+    EXPECT_EQ(testing::TempFolder::Read(saved), before);  // nothing removed, nothing saved
+    EXPECT_EQ(Tally({"-l", saved.c_str(), "-x", (folder.path() / "gone.htm").c_str()}).status, 1);
+
+    const RunResult removed = Tally({"-l", saved.c_str(), "--remove-page", second.c_str(),
+                                     "--remove-page", second.c_str(), "-o", saved.c_str(), "-r"});
+    EXPECT_EQ(removed.status, 0);
+    EXPECT_EQ(removed.err, "");
+    EXPECT_NE(removed.out.find("Brand (3 total kills)"), std::string::npos);
+    EXPECT_EQ(removed.out.find("Cara"), std::string::npos);
+    EXPECT_EQ(Tally({"-l", saved.c_str(), "-x", second.c_str()}).status, 1);  // gone already
+
+    // Freed, the page counts again.
+    const RunResult again = Tally({"-l", saved.c_str(), "-r", second.c_str()});
+    EXPECT_EQ(again.err, "1 page: 1 counted\n");
+    EXPECT_NE(again.out.find("Cara (2 total kills)"), std::string::npos);
 }
 
 TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {
