@@ -105,7 +105,7 @@ void TallyJournal::NotePartyNumber(std::int16_t before) {
 }
 
 void TallyJournal::EndRecording() {
-    seen_ = {};
+    std::vector<std::uint64_t>().swap(seen_);
     characterNames_.shrink_to_fit();
     characterTotals_.shrink_to_fit();
     killCounts_.shrink_to_fit();

@@ -927,7 +927,13 @@ LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
     WaitForWriter();
     const Batch batch(*this);
     LedgerTail tail;
-    {
+    // Only deletions and blankings take kills away, and a page import has neither: it spares the
+    // walk through every kill.
+    SQLite::Statement takers(
+        *db_, "SELECT EXISTS (SELECT 1 FROM events WHERE id > ? AND kind IN (3, 4))");
+    takers.bind(1, mark.event);
+    takers.executeStep();
+    if (takers.getColumn(0).getInt() != 0) {
         SQLite::Statement query(*db_,
                                 "SELECT id, removed_by FROM kills WHERE id <= ? AND "
                                 "removed_by > ?");

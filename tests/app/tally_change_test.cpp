@@ -174,6 +174,18 @@ TEST_F(UndoTest, ACommandThatChangedNothingIsNoStep) {
     EXPECT_FALSE(recorder.Finish("nothing"));
 }
 
+// Fifty steps are kept: each holds the cells it changed, not what found them while recording.
+TEST_F(UndoTest, AStepHoldsLittleMoreThanTheCellsItChanged) {
+    ChangeRecorder recorder(*store, &session.history);
+    desktop.files = {folder.Write("t3.htm", TurnPage(3, "Dane: killing 1 Orc and 4 Harpies"))};
+    ImportTurnCommand(*store, desktop, &session.history);
+    std::optional<TallyChange> change = recorder.Finish("a step");
+    ASSERT_TRUE(change);
+    EXPECT_LT(change->MemoryBytes(), 4096U);
+    change->Undo(*store, &session.history);
+    EXPECT_LT(change->MemoryBytes(), 8192U);
+}
+
 TEST(ChangeTextTest, NamesTheStep) {
     TallyStore store;
     store.SetCharacterName(CharacterSlot(1), "Aldric");
