@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -30,9 +31,9 @@ std::string StampOf(std::chrono::sys_seconds time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
-    char text[kStampLength + 1] = {};
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
+    std::array<char, kStampLength + 1> text{};
+    std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
+    return text.data();
 }
 
 bool AllDigits(std::string_view text) {
@@ -180,18 +181,21 @@ KeptBackup KeepBackupOf(const std::filesystem::path& dataFile,
     const auto time = std::chrono::floor<std::chrono::seconds>(now);
     for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
         const Backup backup{folder / BackupName(dataFile, time, sequence), time, sequence};
-        if (const int error = KeepFile(dataFile, backup.dataFile); error == EEXIST) {
+        const int error = KeepFile(dataFile, backup.dataFile);
+        if (error == EEXIST) {
             continue;
-        } else if (error != 0) {
+        }
+        if (error != 0) {
             return Failed(error);
         }
         if (withLedger) {
-            if (const int error = KeepFile(ledger, LedgerPathFor(backup.dataFile)); error != 0) {
+            if (const int ledgerError = KeepFile(ledger, LedgerPathFor(backup.dataFile));
+                ledgerError != 0) {
                 std::remove(backup.dataFile.c_str());
-                if (error == EEXIST) {
+                if (ledgerError == EEXIST) {
                     continue;
                 }
-                return Failed(error);
+                return Failed(ledgerError);
             }
         }
         SyncFolderOf(backup.dataFile);

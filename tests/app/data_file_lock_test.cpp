@@ -112,20 +112,20 @@ TEST_F(DataFileLockTest, ALockHeldByAnotherProcessNamesItUntilTheProcessEnds) {
 TEST_F(DataFileLockTest, StaleLockFilesAreTakenOverAndLiveOnesAreNot) {
     struct Case {
         const char* what;
-        bool locked;  // whether the lock file is still locked
         std::string holder;
         LockOutcome outcome;
+        bool locked;  // whether the lock file is still locked
     };
     const Case cases[] = {
-        {"an unlocked file, whatever it says", false, HolderOf(::getpid(), HostName()),
-         LockOutcome::Locked},
-        {"an unlocked file of no holder", false, "\x01garbage", LockOutcome::Locked},
-        {"a process of this host that ended", true, HolderOf(EndedProcess(), HostName()),
-         LockOutcome::Locked},
-        {"a process that runs", true, HolderOf(::getpid(), HostName()), LockOutcome::HeldByOther},
-        {"a process of another host", true, HolderOf(EndedProcess(), "elsewhere.example"),
-         LockOutcome::HeldByOther},
-        {"a holder that says nothing", true, "", LockOutcome::HeldByOther},
+        {"an unlocked file, whatever it says", HolderOf(::getpid(), HostName()),
+         LockOutcome::Locked, false},
+        {"an unlocked file of no holder", "\x01garbage", LockOutcome::Locked, false},
+        {"a process of this host that ended", HolderOf(EndedProcess(), HostName()),
+         LockOutcome::Locked, true},
+        {"a process that runs", HolderOf(::getpid(), HostName()), LockOutcome::HeldByOther, true},
+        {"a process of another host", HolderOf(EndedProcess(), "elsewhere.example"),
+         LockOutcome::HeldByOther, true},
+        {"a holder that says nothing", "", LockOutcome::HeldByOther, true},
     };
     for (const Case& c : cases) {
         FileDescriptor other = HoldLock(file, c.holder);
