@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
             }
             ++steps;
         }
-        std::printf("%zu pages in %zu steps of %zu; the last %zu steps kept\n", pages.size(),
-                    steps, perStep, changes.size());
+        std::printf("%zu pages in %zu steps of %zu; the last %zu steps kept\n", pages.size(), steps,
+                    perStep, changes.size());
         std::printf("  held by the steps done:      %8.2f MB\n", Megabytes(Held(changes)));
         auto start = std::chrono::steady_clock::now();
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {

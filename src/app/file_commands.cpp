@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
+#include "backups.h"
 #include "data_file.h"
 #include "file_io.h"
 #include "kill_table_csv.h"
@@ -29,10 +31,34 @@ void ShowNumbers(const TallyStore& store, Desktop& desktop) {
     desktop.ShowGameAndParty(store.GameNumber(), store.PartyNumber());
 }
 
-// Reads the file into the store; the store changes only when the whole file was read.
-bool LoadDataFile(TallyStore& store, FileSession& session, Desktop& desktop,
-                  const std::filesystem::path& file) {
-    const DataFileReadResult result = LoadDataFileFrom(store, session, desktop, file);
+// Reads the data file and its history into the store and the session, the store changing only
+// when the whole file was read; what went wrong with the history, if anything, is told.
+DataFileReadResult ReadDataAndHistory(TallyStore& store, FileSession& session, Desktop& desktop,
+                                      const std::filesystem::path& path) {
+    DataFileReadResult result;
+    std::string notice;
+    {
+        const BusyStatus busy(desktop, "Please wait, loading data...");
+        std::string bytes;
+        if (FileResult read = ReadWholeFile(path, bytes, kMaxDataFileBytes); !read.ok()) {
+            return {ReadOutcome::NotOpened, std::move(read.reason)};
+        }
+        result = ReadDataFileBytes(store, bytes);
+        if (result.ok()) {
+            OpenedLedger opened = OpenLedgerBeside(path, bytes, store);
+            notice = LedgerOpenNotice(opened, path);
+            session.history = std::move(opened.ledger);
+        }
+    }
+    if (!notice.empty()) {
+        desktop.Notify(notice);
+    }
+    return result;
+}
+
+// Tells why a data file could not be read; answers whether it was.
+bool TellRead(const DataFileReadResult& result, const std::filesystem::path& file,
+              Desktop& desktop) {
     switch (result.outcome) {
         case ReadOutcome::ReadCompletely:
             return true;
@@ -46,6 +72,32 @@ bool LoadDataFile(TallyStore& store, FileSession& session, Desktop& desktop,
             return false;
     }
     return false;
+}
+
+// Reads the file into the store; the store changes only when the whole file was read. A file
+// that another program holds locked is read only when the user agrees to read-only.
+bool LoadDataFile(TallyStore& store, FileSession& session, Desktop& desktop,
+                  const std::filesystem::path& file) {
+    LockAttempt attempt;
+    if (!session.lock.IsFor(file)) {
+        attempt = TryLockDataFile(file, session.program);
+        if (attempt.outcome == LockOutcome::HeldByOther &&
+            !desktop.AskYesNo(file.filename().string() + " is open in " +
+                                  LockHolderText(attempt.holder) + ". Open it read-only?",
+                              kQuestionTitle, MessageIcon::Question, true)) {
+            return false;
+        }
+    }
+    if (!TellRead(LoadDataFileFrom(store, session, desktop, file), file, desktop)) {
+        return false;
+    }
+    if (attempt.lock.held()) {
+        session.lock = std::move(attempt.lock);
+    }
+    if (attempt.outcome == LockOutcome::HeldByOther) {
+        session.readOnlyBecause = attempt.holder;
+    }
+    return true;
 }
 
 // Open saved data, reading with `load` once unsaved tallies may be given up.
@@ -112,6 +164,17 @@ bool OpenFileCommand(TallyStore& store, FileSession& session, Desktop& desktop,
     return OpenWith(store, desktop, [&] { return LoadDataFile(store, session, desktop, file); });
 }
 
+bool RestoreBackupCommand(TallyStore& store, FileSession& session, Desktop& desktop,
+                          const std::filesystem::path& backup) {
+    return OpenWith(store, desktop, [&] {
+        if (!TellRead(ReadDataAndHistory(store, session, desktop, backup), backup, desktop)) {
+            return false;
+        }
+        store.SetDataDirty(1);
+        return true;
+    });
+}
+
 bool SaveCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
     session.AskForFileName = session.DataFilePath.empty();
     return SaveData(store, session, desktop).ok();
@@ -124,7 +187,15 @@ bool SaveAsCommand(TallyStore& store, FileSession& session, Desktop& desktop) {
 
 Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& desktop) {
     std::filesystem::path target = session.DataFilePath;
-    if (session.AskForFileName || target.empty()) {
+    const bool choose = session.AskForFileName || target.empty();
+    if (!choose && session.ReadOnly()) {
+        std::string reason = "This data file is open read-only because " +
+                             LockHolderShortText(*session.readOnlyBecause) +
+                             " has it open. Use Save As to save a copy under another name.";
+        desktop.Notify(reason);
+        return {SaveOutcome::ReadOnly, std::move(reason)};
+    }
+    if (choose) {
         auto chosen = desktop.ChooseFileToSave(DataFileDialog("Save Data File As..."));
         if (!chosen) {
             return {SaveOutcome::NotChosen, {}};
@@ -150,14 +221,39 @@ Result<SaveOutcome> SaveData(TallyStore& store, FileSession& session, Desktop& d
 
 FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desktop,
                           const std::filesystem::path& path) {
+    DataFileLock taken;
+    if (!session.lock.IsFor(path)) {
+        LockAttempt attempt = TryLockDataFile(path, session.program);
+        if (attempt.outcome == LockOutcome::HeldByOther) {
+            return {FileOutcome::Failed, "It is open in " + LockHolderText(attempt.holder)};
+        }
+        taken = std::move(attempt.lock);  // none when no lock file can be made there
+    }
     FileResult written;
+    KeptBackup kept;
     {
         const BusyStatus busy(desktop, "Please wait, saving data...");
+        kept = KeepBackupOf(path, std::chrono::system_clock::now());
         written = WriteDataAndHistory(store, session.history, path);
+        if (!written.ok() && kept.outcome == BackupOutcome::Kept) {
+            DropBackup(kept.backup);  // the file it keeps is still there
+        } else if (written.ok()) {
+            PruneBackups(path);
+        }
     }
-    if (written.ok()) {
-        session.DataFilePath = path;
-        store.SetDataDirty(0);
+    if (!written.ok()) {
+        return written;
+    }
+    session.DataFilePath = path;
+    if (!session.lock.IsFor(path)) {
+        session.lock = std::move(taken);
+    }
+    session.readOnlyBecause.reset();
+    store.SetDataDirty(0);
+    if (kept.outcome == BackupOutcome::Failed) {
+        desktop.Notify("The data file " + path.string() +
+                       " was saved, but no backup of the file it replaced could be kept in " +
+                       BackupFolderFor(path).string() + ": " + kept.reason + ".");
     }
     return written;
 }
@@ -169,27 +265,14 @@ bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
 
 DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
                                     const std::filesystem::path& path) {
-    DataFileReadResult result;
-    std::string notice;
-    {
-        const BusyStatus busy(desktop, "Please wait, loading data...");
-        std::string bytes;
-        if (FileResult read = ReadWholeFile(path, bytes, kMaxDataFileBytes); !read.ok()) {
-            return {ReadOutcome::NotOpened, std::move(read.reason)};
-        }
-        result = ReadDataFileBytes(store, bytes);
-        if (result.ok()) {
-            OpenedLedger opened = OpenLedgerBeside(path, bytes, store);
-            notice = LedgerOpenNotice(opened, path);
-            session.history = std::move(opened.ledger);
-        }
-    }
+    DataFileReadResult result = ReadDataAndHistory(store, session, desktop, path);
     if (result.ok()) {
         session.DataFilePath = path;
+        if (!session.lock.IsFor(path)) {
+            session.lock = DataFileLock();
+        }
+        session.readOnlyBecause.reset();
         store.SetDataDirty(0);
-    }
-    if (!notice.empty()) {
-        desktop.Notify(notice);
     }
     return result;
 }

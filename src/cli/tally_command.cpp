@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "backup_summary.h"
+#include "backups_table.h"
 #include "by_turn_csv.h"
 #include "console_desktop.h"
 #include "data_file.h"
@@ -59,9 +61,14 @@ class TallyRun {
           out_(out),
           err_(err),
           outKind_(outKind),
-          desktop_(err, options.turnStart, options.turnEnd) {}
+          desktop_(err, options.turnStart, options.turnEnd) {
+        session_.program = "brennock-tally";
+    }
 
     int Run() {
+        if (options_.listBackups) {
+            return ListBackupsOf(*options_.listBackups);
+        }
         if (options_.load && !Load(*options_.load)) {
             return 1;
         }
@@ -118,6 +125,15 @@ class TallyRun {
             outFailed_ = true;
             status_ = 1;
         }
+    }
+
+    int ListBackupsOf(const std::string& file) {
+        if (const DataFileReadResult read = ReadDataFile(*store_, file); !read.ok()) {
+            err_ << "error: cannot read " << file << ": " << read.reason << '\n';
+            return 1;
+        }
+        Print(BackupsTable(SummarizeBackups(file, *store_)));
+        return status_;
     }
 
     bool Load(const std::string& file) {

@@ -14,6 +14,9 @@ constexpr std::string_view kDescription = "Tallies the kills on turn pages of on
 constexpr std::string_view kFooter =
     "Each PATH is a turn page, or a folder whose .htm and .html pages are imported in\n"
     "natural name order.\n"
+    "Every --save over a data file first keeps the file it replaces, and its history,\n"
+    "in FILE.backups beside it; the last 10 are kept. A data file that another program\n"
+    "has open (FILE.lock) is not saved over.\n"
     "On a terminal, control characters in names are shown (ESC as ^[) instead of being sent.\n"
     "Exit status: 0 done, 1 a page or file could not be read or written, 2 bad usage.";
 
@@ -55,6 +58,10 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
                    "write the kills per turn, character and monster type (CSV, UTF-8);\n"
                    "--by-turn - writes it to standard output")
         ->type_name("FILE");
+    app.add_option("--list-backups", o.listBackups,
+                   "list the backups of this data file, newest first, with\n"
+                   "what restoring each would change, and do nothing else")
+        ->type_name("FILE");
     app.set_help_flag("-h,--help", "show this help");
     app.add_flag("-V,--version", version, "show the version");
     app.add_option("PATH", o.paths, "turn pages and folders to import")->type_name("");
@@ -86,7 +93,7 @@ std::vector<std::string> ReversedArguments(const CLI::App& app,
 
 bool HasWork(const TallyOptions& o) {
     return !o.paths.empty() || !o.removePages.empty() || o.load || o.report || o.save || o.csv ||
-           o.byTurn;
+           o.byTurn || o.listBackups;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct TallyOptions {
     std::optional<std::string> byTurn;
     bool report = false;
     std::vector<std::string> paths;
+    // Only lists the backups of this data file, against its tallies.
+    std::optional<std::string> listBackups;
 };
 
 enum class CommandLineRequest {

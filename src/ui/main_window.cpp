@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include "about_window.h"
+#include "backup_summary.h"
 #include "engine_text.h"
 #include "kill_list_deletions.h"
 #include "kill_list_models.h"
@@ -180,6 +181,8 @@ void MainWindow::BuildMenus() {
             RememberDataFile(saved);
         },
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    add(file, QStringLiteral("mnuFileRestoreBackup"), QStringLiteral("&Restore backup..."),
+        [this] { ShowRestoreBackup(); });
     recentMenu_ = file->addMenu(QStringLiteral("Recent &files"));
     recentMenu_->setObjectName(QStringLiteral("mnuFileRecent"));
     for (int i = 0; i < UserSettings::kRecentFileCount; ++i) {
@@ -500,6 +503,30 @@ void MainWindow::ShowHistoryWindow() {
     history_->activateWindow();
 }
 
+void MainWindow::ShowRestoreBackup() {
+    if (restoreBackup_ != nullptr) {
+        restoreBackup_->raise();
+        return;
+    }
+    const std::filesystem::path& file = session_.DataFilePath;
+    std::vector<BackupSummary> backups;
+    {
+        const BusyStatus busy(*this, "Please wait, reading the backups...");
+        backups = file.empty() ? std::vector<BackupSummary>() : SummarizeBackups(file, *store_);
+    }
+    restoreBackup_ = new RestoreBackupWindow(backups, !file.empty(), this);
+    restoreBackup_->setAttribute(Qt::WA_DeleteOnClose);
+    restoreBackup_->setWindowIcon(windowIcon());
+    connect(restoreBackup_, &QDialog::accepted, this, [this] {
+        const std::filesystem::path chosen = restoreBackup_->chosen();
+        if (RestoreBackupCommand(*store_, session_, *this, chosen)) {
+            ForgetSteps();  // restored tallies count as unsaved: the next save keeps them
+        }
+        ShowWindowTitle();
+    });
+    restoreBackup_->open();
+}
+
 void MainWindow::CopySelectedRow(const KillList& list) {
     const QString row = list.SelectedRowText();
     if (!row.isEmpty()) {
@@ -691,6 +718,12 @@ void MainWindow::RememberDataFile(bool openedOrSaved) {
         settings_->AddRecentFile(FromPath(session_.DataFilePath));
         ShowRecentFiles();
     }
+    ShowWindowTitle();
+}
+
+void MainWindow::ShowWindowTitle() {
+    const QString title = QStringLiteral("Morvantis - Brennock");
+    setWindowTitle(session_.ReadOnly() ? title + QStringLiteral(" (read-only)") : title);
 }
 
 void MainWindow::OpenRecentFile(const QString& file) {

@@ -16,6 +16,7 @@
 #include "import_report_window.h"
 #include "modal_dialogs.h"
 #include "progress_pace.h"
+#include "restore_backup_window.h"
 #include "tally_change.h"
 #include "tally_store.h"
 #include "user_settings.h"
@@ -54,6 +55,8 @@ class MainWindow : public QMainWindow, public Desktop {
     [[nodiscard]] AboutWindow* aboutWindow() const { return about_; }
     void ShowImportReport();
     void ShowHistoryWindow();
+    // File > Restore backup: the backups of the data file, to restore one from.
+    void ShowRestoreBackup();
 
     [[nodiscard]] TallyStore& store() { return *store_; }
     [[nodiscard]] FileSession& session() { return session_; }
@@ -116,6 +119,8 @@ class MainWindow : public QMainWindow, public Desktop {
                                                 const QString& chosen);
     // After Open or Save: the data file goes to the top of the recent files.
     void RememberDataFile(bool openedOrSaved);
+    // The caption tells a data file opened read-only.
+    void ShowWindowTitle();
     void OpenRecentFile(const QString& file);
     void ShowRecentFiles();
 
@@ -147,6 +152,7 @@ class MainWindow : public QMainWindow, public Desktop {
     QPointer<AboutWindow> about_;
     QPointer<ImportReportWindow> importReport_;
     QPointer<HistoryWindow> history_;
+    QPointer<RestoreBackupWindow> restoreBackup_;
 };
 
 }  // namespace brennock::ui

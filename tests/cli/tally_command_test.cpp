@@ -15,7 +15,10 @@
 #include <memory>
 #include <sstream>
 
+#include "backup_summary.h"
+#include "backups.h"
 #include "data_file.h"
+#include "data_file_lock.h"
 #include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
@@ -467,7 +470,8 @@ TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
     for (const std::string_view option :
          {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
           "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE",
-          "-b,--by-turn FILE", "-x,--remove-page PAGE", "-h,--help", "-V,--version", "PATH"}) {
+          "-b,--by-turn FILE", "-x,--remove-page PAGE", "--list-backups FILE", "-h,--help",
+          "-V,--version", "PATH"}) {
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
@@ -618,6 +622,51 @@ TEST(TallyCommand, AFailedSaveIsAnError) {
     const RunResult run = Tally({"--save", save.c_str()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot save"), std::string::npos);
+}
+
+TEST(TallyCommand, ListsTheBackupsOfADataFileAgainstItsTalliesNow) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "campaign.mvk";
+    const auto page = (kFixtures / "turns" / "turn10.htm").string();
+    const RunResult none = Tally({"--list-backups", saved.c_str()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err.rfind("error: cannot read " + saved.string() + ": ", 0), 0u) << none.err;
+    EXPECT_EQ(none.out, "");
+
+    ASSERT_EQ(Tally({"--save", saved.c_str()}).status, 0);
+    EXPECT_EQ(Tally({"--list-backups", saved.c_str()}).out,
+              "There are no backups of this data file yet.\n");
+    ASSERT_EQ(Tally({"--load", saved.c_str(), "--save", saved.c_str(), page}).status, 0);
+    const std::vector<Backup> backups = ListBackups(saved);
+    ASSERT_EQ(backups.size(), 1u);
+
+    const RunResult listed = Tally({"--list-backups", saved.c_str()});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err, "");
+    const std::string time = BackupTimeText(backups[0].time);
+    const std::string heading = "Time" + std::string(time.size() - 4, ' ');
+    EXPECT_EQ(listed.out, heading + "  Pages  Kills  Difference from now\n" + time +
+                              "      0      0  \u22122 characters, \u22128 kills\n");
+}
+
+// The lock is held by this test's process; the program run is another.
+TEST(TallyProgram, ASaveOverADataFileThatAnotherProgramHasOpenFails) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "campaign.mvk";
+    ASSERT_EQ(Tally({"--save", saved.c_str()}).status, 0);
+    const std::string before = testing::TempFolder::Read(saved);
+    const LockAttempt held = TryLockDataFile(saved, "Brennock");
+    ASSERT_EQ(held.outcome, LockOutcome::Locked);
+
+    const auto page = kFixtures / "turns" / "turn10.htm";
+    const RunResult run = TallyProcess("--save " + Quoted(saved) + " " + Quoted(page), folder);
+    EXPECT_EQ(run.status, 1);
+    const std::string expected = "error: cannot save " + saved.string() +
+                                 ": It is open in Brennock (process " + std::to_string(::getpid()) +
+                                 " on ";
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(testing::TempFolder::Read(saved), before);
+    EXPECT_TRUE(ListBackups(saved).empty());
 }
 
 }  // namespace

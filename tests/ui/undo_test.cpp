@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include "history_window.h"
+#include "restore_backup_window.h"
 #include "window_fixture.h"
 
 namespace brennock::ui {
@@ -99,6 +100,24 @@ TEST_F(UndoWindowTest, OpeningAndBlankingForgetTheSteps) {
     Trigger("mnuFileOpen");
     EXPECT_FALSE(window->undoStack().canUndo());
     EXPECT_EQ(window->store().DataDirty(), 0);
+}
+
+TEST_F(UndoWindowTest, RestoringABackupForgetsTheStepsAndLeavesTheTalliesToSave) {
+    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    const auto saved = folder.path() / "saved.mvk";
+    Save(saved);
+    Trigger("mnuFileSave");  // keeps the first as a backup
+    Import(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
+    ASSERT_TRUE(window->undoStack().canUndo());
+
+    Trigger("mnuFileRestoreBackup");
+    auto* restore = window->findChild<RestoreBackupWindow*>("frmRestoreBackup");
+    ASSERT_NE(restore, nullptr);
+    dialogs.answers = {true};  // giving up the unsaved import
+    restore->findChild<QPushButton*>("cmdRestore")->click();
+    EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), QStringList{"Aldric"});
+    EXPECT_FALSE(window->undoStack().canUndo());
+    EXPECT_EQ(window->store().DataDirty(), 1);
 }
 
 TEST_F(UndoWindowTest, APagesKillsAreRemovedFromTheHistoryOrTheImportReportAndPutBack) {
