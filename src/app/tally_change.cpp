@@ -19,7 +19,8 @@ void TallyChange::Undo(TallyStore& store, Ledger* history) {
 void TallyChange::Redo(TallyStore& store, Ledger* history) {
     cells_ = store.Revert(cells_);
     if (history != nullptr) {
-        history->PutBack(std::exchange(added_, {}));
+        history->PutBack(added_);
+        added_ = {};
     }
 }
 

@@ -974,7 +974,7 @@ LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
     return tail;
 }
 
-void Ledger::PutBack(LedgerTail tail) {
+void Ledger::PutBack(const LedgerTail& tail) {
     WaitForWriter();
     const Batch batch(*this);
     PutRows(*db_, "events", tail.events_);

@@ -206,7 +206,7 @@ class Ledger {
     // and PutBack puts back, the latest change first. The data file it was saved with stays.
     [[nodiscard]] LedgerMark Mark() const;
     [[nodiscard]] LedgerTail TakeBackAfter(const LedgerMark& mark);
-    void PutBack(LedgerTail tail);
+    void PutBack(const LedgerTail& tail);
 
     // Many records in one go are much faster inside one transaction; a scope of them. Pages and
     // baselines recorded in a batch that writes in the background are gathered at once and

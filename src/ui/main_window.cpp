@@ -634,7 +634,9 @@ void MainWindow::ForgetSteps() {
     store_->SetDataDirty(dirty);
 }
 
-void MainWindow::RemovePageKills(LedgerPage page) {
+void MainWindow::RemovePageKills(const LedgerPage& shown) {
+    // The list the page was chosen from is refilled on the way.
+    const LedgerPage page = shown;
     ChangeRecorder recorder(*store_, &session_.history);
     brennock::RemovePageKills(*store_, session_.history, page);
     PushChange(recorder.Finish(PageRemovalText(page)));
@@ -643,8 +645,8 @@ void MainWindow::RemovePageKills(LedgerPage page) {
 }
 
 void MainWindow::RemovePageOfFingerprint(std::int64_t size, const std::string& digest) {
-    if (auto page = session_.history.FindCountedPage(size, digest)) {
-        RemovePageKills(std::move(*page));
+    if (const auto page = session_.history.FindCountedPage(size, digest)) {
+        RemovePageKills(*page);
     } else {
         Notify(
             "This page's kills are no longer in the history: they were removed, or the "

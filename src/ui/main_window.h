@@ -63,7 +63,7 @@ class MainWindow : public QMainWindow, public Desktop {
     [[nodiscard]] QUndoStack& undoStack() { return *undoStack_; }
 
     // Takes off the tallies what a page of the history booked, as a step of its own.
-    void RemovePageKills(LedgerPage page);
+    void RemovePageKills(const LedgerPage& shown);
 
     void RefreshCharacterList();
     void RefreshMonsterList(CharacterSlot character);
