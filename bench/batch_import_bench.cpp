@@ -16,41 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_desktop.h"
 #include "data_file.h"
-#include "desktop.h"
 #include "import_commands.h"
 #include "kill_report.h"
 #include "ledger.h"
 #include "tally_store.h"
 
-namespace {
-
-class ConsoleDesktop : public brennock::Desktop {
-  public:
-    void ShowMessage(std::string_view text, std::string_view) override {
-        std::cerr << text << '\n';
-    }
-    bool AskYesNo(std::string_view text, std::string_view, brennock::MessageIcon, bool) override {
-        std::cerr << text << " (answered No)\n";
-        return false;
-    }
-    std::optional<std::filesystem::path> ChooseFileToOpen(
-        const brennock::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> ChooseFileToSave(
-        const brennock::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    void SetStatus(std::string_view) override {}
-    void SetBusy(bool) override {}
-    void ShowGameAndParty(std::int16_t, std::int16_t) override {}
-    std::string TurnStartText() override { return {}; }
-    std::string TurnEndText() override { return {}; }
-    void RefreshLists() override {}
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> paths;
@@ -81,7 +54,7 @@ int main(int argc, char** argv) {
         std::vector<double> seconds;
         for (int run = 0; run < timedRuns; ++run) {
             auto store = std::make_unique<brennock::TallyStore>();
-            ConsoleDesktop desktop;
+            BenchDesktop desktop;
             brennock::Ledger ledger;
             const auto start = std::chrono::steady_clock::now();
             (void)brennock::ImportPathsCommand(*store, desktop, paths, history ? &ledger : nullptr);
@@ -93,7 +66,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto store = std::make_unique<brennock::TallyStore>();
-    ConsoleDesktop desktop;
+    BenchDesktop desktop;
     brennock::Ledger ledger;
     const brennock::ImportReport imported =
         brennock::ImportPathsCommand(*store, desktop, paths, history ? &ledger : nullptr);

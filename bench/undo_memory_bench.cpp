@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
+#include "bench_desktop.h"
 #include "import_commands.h"
 #include "tally_change.h"
 #include "turn_folder.h"
@@ -24,28 +24,6 @@
 namespace {
 
 constexpr std::size_t kSteps = 50;
-
-class QuietDesktop : public brennock::Desktop {
-  public:
-    void ShowMessage(std::string_view, std::string_view) override {}
-    bool AskYesNo(std::string_view, std::string_view, brennock::MessageIcon, bool) override {
-        return true;
-    }
-    std::optional<std::filesystem::path> ChooseFileToOpen(
-        const brennock::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> ChooseFileToSave(
-        const brennock::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    void SetStatus(std::string_view) override {}
-    void SetBusy(bool) override {}
-    void ShowGameAndParty(std::int16_t, std::int16_t) override {}
-    std::string TurnStartText() override { return {}; }
-    std::string TurnEndText() override { return {}; }
-    void RefreshLists() override {}
-};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -76,7 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::size_t perStep = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
-    QuietDesktop desktop;
+    BenchDesktop desktop;
 
     {
         auto store = std::make_unique<brennock::TallyStore>();
