@@ -211,8 +211,15 @@ void DropBackup(const Backup& backup) {
     ::rmdir(backup.dataFile.parent_path().c_str());
 }
 
-void PruneBackups(const std::filesystem::path& dataFile, std::size_t keep) {
-    const std::vector<Backup> backups = ListBackups(dataFile);
+void PruneBackups(const std::filesystem::path& dataFile, std::size_t keep,
+                  const std::filesystem::path& justKept) {
+    std::vector<Backup> backups = ListBackups(dataFile);
+    const auto kept = std::find_if(backups.begin(), backups.end(), [&](const Backup& backup) {
+        return !justKept.empty() && backup.dataFile == justKept;
+    });
+    if (kept != backups.end()) {
+        std::rotate(backups.begin(), kept, kept + 1);
+    }
     for (std::size_t i = keep; i < backups.size(); ++i) {
         const std::filesystem::path ledger = LedgerPathFor(backups[i].dataFile);
         std::remove(DamagedLedgerPathFor(ledger).c_str());

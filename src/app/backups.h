@@ -52,7 +52,10 @@ struct KeptBackup {
 // Deletes a backup with its ledger, as when the save it was made for failed.
 void DropBackup(const Backup& backup);
 
-// Deletes all but the newest `keep` backups of a data file, each with its ledger.
-void PruneBackups(const std::filesystem::path& dataFile, std::size_t keep = kBackupsKept);
+// Deletes all but the newest `keep` backups of a data file, each with its ledger. The backup just
+// kept, if given, is one of those kept whatever its name says: a clock set wrong once must not
+// make every later backup the oldest.
+void PruneBackups(const std::filesystem::path& dataFile, std::size_t keep = kBackupsKept,
+                  const std::filesystem::path& justKept = {});
 
 }  // namespace brennock

@@ -214,7 +214,10 @@ LockAttempt TryLockDataFile(const std::filesystem::path& dataFile, std::string_v
             if (!tookOver && IsStale(attempt.holder)) {
                 // Its holder cannot let go: a new lock file takes its place.
                 tookOver = true;
-                ::unlink(lockFile.c_str());
+                // Only the file judged stale: another copy may have put a fresh one there since.
+                if (SameFile(fd.get(), lockFile)) {
+                    ::unlink(lockFile.c_str());
+                }
                 continue;
             }
             attempt.outcome = LockOutcome::HeldByOther;

@@ -137,6 +137,25 @@ FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
     return written;
 }
 
+// Whether the data file and its history hold exactly what saving would write.
+bool HoldAlready(const TallyStore& store, Ledger& history, const std::filesystem::path& path) {
+    const std::string bytes = DataFileBytes(store);
+    std::string onDisk;
+    if (!ReadWholeFile(path, onDisk, kMaxDataFileBytes).ok() || onDisk != bytes) {
+        return false;
+    }
+    const auto savedWith = history.SavedWith();
+    const std::string digest = DataFileDigest(bytes);
+    if (!savedWith || savedWith->first != static_cast<std::int64_t>(bytes.size()) ||
+        savedWith->second != digest) {
+        return false;  // the history was last saved with another file
+    }
+    const std::string ledger = history.ToBytes();
+    std::string ledgerOnDisk;
+    return ReadWholeFile(LedgerPathFor(path), ledgerOnDisk, ledger.size()).ok() &&
+           ledgerOnDisk == ledger;
+}
+
 }  // namespace
 
 bool BlankAllDataCommand(TallyStore& store, Desktop& desktop, Ledger* history) {
@@ -233,12 +252,16 @@ FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desk
     KeptBackup kept;
     {
         const BusyStatus busy(desktop, "Please wait, saving data...");
-        kept = KeepBackupOf(path, std::chrono::system_clock::now());
+        // A save of what the files hold already keeps no backup: it would only push out an
+        // older one that differs.
+        if (!HoldAlready(store, session.history, path)) {
+            kept = KeepBackupOf(path, std::chrono::system_clock::now());
+        }
         written = WriteDataAndHistory(store, session.history, path);
         if (!written.ok() && kept.outcome == BackupOutcome::Kept) {
             DropBackup(kept.backup);  // the file it keeps is still there
-        } else if (written.ok()) {
-            PruneBackups(path);
+        } else if (written.ok() && kept.outcome == BackupOutcome::Kept) {
+            PruneBackups(path, kBackupsKept, kept.backup.dataFile);
         }
     }
     if (!written.ok()) {

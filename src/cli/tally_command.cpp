@@ -69,6 +69,9 @@ class TallyRun {
         if (options_.listBackups) {
             return ListBackupsOf(*options_.listBackups);
         }
+        if (options_.save && !LockSaveTarget(*options_.save)) {
+            return 1;
+        }
         if (options_.load && !Load(*options_.load)) {
             return 1;
         }
@@ -83,6 +86,9 @@ class TallyRun {
             Import();
         }
         if (options_.save) {
+            if (saveLock_.held()) {
+                session_.lock = std::move(saveLock_);
+            }
             if (const FileResult saved =
                     SaveDataFileTo(*store_, session_, desktop_, *options_.save);
                 !saved.ok()) {
@@ -166,6 +172,19 @@ class TallyRun {
         return true;
     }
 
+    // The file to save is locked from the start, so that no other program writes it between
+    // this run's reading and its saving.
+    bool LockSaveTarget(const std::string& file) {
+        LockAttempt attempt = TryLockDataFile(file, session_.program);
+        if (attempt.outcome == LockOutcome::HeldByOther) {
+            err_ << "error: cannot save " << file << ": It is open in "
+                 << LockHolderText(attempt.holder) << '\n';
+            return false;
+        }
+        saveLock_ = std::move(attempt.lock);  // none when no lock file can be made there
+        return true;
+    }
+
     // Every page is looked up first: when one cannot be, nothing is removed.
     bool RemovePages() {
         std::vector<LedgerPage> pages;
@@ -208,6 +227,7 @@ class TallyRun {
     StandardOutput outKind_;
     ConsoleDesktop desktop_;
     FileSession session_;
+    DataFileLock saveLock_;
     std::unique_ptr<TallyStore> store_ = std::make_unique<TallyStore>();
     int status_ = 0;
     bool outFailed_ = false;

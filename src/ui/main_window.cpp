@@ -377,10 +377,15 @@ void MainWindow::ApplyGameOrPartyBox(QLineEdit* box) {
         box->setText(QString::fromStdString(GameOrPartyText(kept)));
         return;
     }
+    const std::int16_t kept = game ? store_->GameNumber() : store_->PartyNumber();
     if (game) {
         store_->SetGameNumber(entry->number);
     } else {
         store_->SetPartyNumber(entry->number);
+    }
+    if (entry->number != kept) {
+        // No step takes this back, so no undo can lead back to the tallies as saved.
+        undoStack_->resetClean();
     }
     box->setText(QString::fromStdString(entry->text));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -120,6 +121,29 @@ TEST_F(BackupsTest, SavesOfOneSecondTakeTheNextNamesAndOnlyTheNewestTenStay) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(backups),
                             std::filesystem::directory_iterator()),
               2 * static_cast<long>(kBackupsKept));
+}
+
+// A save that writes what the files hold already keeps nothing; one made under a clock set far
+// ahead once does not make each later backup the first to go.
+TEST_F(BackupsTest, AnUnchangedSaveKeepsNoBackupAndTheBackupJustKeptIsNeverPruned) {
+    Import("Dash", 1, 4);
+    Save();
+    Save();
+    EXPECT_TRUE(ListBackups(file).empty());
+
+    for (int i = 0; i < static_cast<int>(kBackupsKept); ++i) {
+        ASSERT_EQ(KeepBackupOf(file, kSaveTime + std::chrono::years(4) + seconds(i)).outcome,
+                  BackupOutcome::Kept);
+    }
+    Import("Eve", 2, 7);
+    const std::string before = testing::TempFolder::Read(file);
+    Save();
+    const std::vector<Backup> backups = ListBackups(file);
+    ASSERT_EQ(backups.size(), kBackupsKept);
+    EXPECT_TRUE(std::any_of(backups.begin(), backups.end(), [&](const Backup& backup) {
+        return backup.time < kSaveTime + std::chrono::years(4) &&
+               testing::TempFolder::Read(backup.dataFile) == before;
+    }));
 }
 
 TEST_F(BackupsTest, OnlyThisDataFilesBackupsAreListed) {

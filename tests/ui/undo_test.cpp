@@ -84,6 +84,18 @@ TEST_F(UndoWindowTest, UndoingBackToTheSavedTalliesMakesThemCleanAndSavesTheSame
     EXPECT_EQ(window->store().DataDirty(), 0);
 }
 
+// A number typed into a box is no step: no undo leads back to the tallies as saved after it.
+TEST_F(UndoWindowTest, ABoxEditedSinceTheSaveKeepsTheTalliesUnsavedThroughUndo) {
+    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    Save(folder.path() / "saved.mvk");
+    Type(Find<QLineEdit>("txtParty"), "4321");
+    Import(
+        folder.Write("t2.htm", "Party# 4321 of game # 56\r\nTurn# :2\r\nBorin: killing 1 Rat\r\n"));
+    Trigger("mnuEditUndo");
+    EXPECT_EQ(window->store().PartyNumber(), 4321);
+    EXPECT_EQ(window->store().DataDirty(), 1);
+}
+
 TEST_F(UndoWindowTest, OpeningAndBlankingForgetTheSteps) {
     Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
     dialogs.answers = {true};
@@ -106,8 +118,9 @@ TEST_F(UndoWindowTest, RestoringABackupForgetsTheStepsAndLeavesTheTalliesToSave)
     Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
     const auto saved = folder.path() / "saved.mvk";
     Save(saved);
-    Trigger("mnuFileSave");  // keeps the first as a backup
     Import(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
+    Trigger("mnuFileSave");  // keeps the first as a backup
+    Import(folder.Write("t3.htm", Page(3, "Cara: killing 1 Rat")));
     ASSERT_TRUE(window->undoStack().canUndo());
 
     Trigger("mnuFileRestoreBackup");
