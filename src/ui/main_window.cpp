@@ -114,7 +114,10 @@ MainWindow::MainWindow(std::unique_ptr<ModalDialogs> dialogs, QString programFol
     lstCharacters_->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The steps go with the window's children, after the tables they would mark.
+    undoStack_->disconnect(this);
+}
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
