@@ -30,6 +30,8 @@ class ChosenPage : public brennock::ui::ModalDialogs {
     QString SaveFile(const QString&, const QString&, const QString&, const QString&) override {
         return {};
     }
+    // Every page previewed is imported.
+    bool ReviewImport(brennock::ImportPreview&) override { return true; }
 
   private:
     QString page_;

@@ -13,6 +13,8 @@
 
 namespace brennock {
 
+class ImportPreview;
+
 // A standard open or save dialog: its title, one file-type filter, the name it starts with.
 struct FileDialogRequest {
     std::string title;
@@ -54,6 +56,14 @@ class Desktop : public UserDialogs {
 
     // Shows progress of a long import: pages done of pages listed; called with 0 of 0 at the end.
     virtual void ShowProgress(std::size_t done, std::size_t total) { (void)done, (void)total; }
+
+    // Whether a batch import, and a drop of more than one page, first shows what it will do.
+    [[nodiscard]] virtual bool PreviewsBatches() { return false; }
+    // Shows what a batch will do, letting the user leave pages out; answers whether to import.
+    [[nodiscard]] virtual bool ReviewImport(ImportPreview& preview) {
+        (void)preview;
+        return true;
+    }
 
     // Tells, at the end of an import, what it could not list, read or take: the folders first,
     // then the pages in the order imported. `notice` says it all in one message, as the window

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "import_preview.h"
 #include "limit_notices.h"
 #include "parse_ahead.h"
 #include "turn_folder.h"
@@ -119,33 +120,107 @@ void ReportPageErrors(const ImportReport& report, Desktop& desktop) {
     desktop.ShowImportErrors(text, errors);
 }
 
-ImportReport ImportPages(TallyStore& store, Desktop& desktop,
-                         std::span<const std::filesystem::path> pages, std::string_view waitText,
-                         ImportReport report, Ledger* history) {
+constexpr std::string_view kFormatWarning = "no kill lines found: has the page format changed?";
+
+// A page with a party line and a turn line but no kill line, after pages that had kill lines,
+// may be of a format the reader no longer knows.
+void WarnOfFormatChanges(std::span<const ParsedPage* const> parsed, ImportReport& report,
+                         Desktop& desktop) {
+    bool killLinesBefore = false;
+    std::size_t withTurns = 0;
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        const ParsedPage& page = *parsed[i];
+        const bool looksLikeATurn = !page.partyLines.empty() && !page.turnLines.empty();
+        withTurns += looksLikeATurn ? 1 : 0;
+        if (looksLikeATurn && page.killLines.empty() && killLinesBefore) {
+            report.pages[report.pages.size() - parsed.size() + i].outcome.warning =
+                std::string(kFormatWarning);
+        }
+        killLinesBefore = killLinesBefore || !page.killLines.empty();
+    }
+    if (parsed.size() > 1 && withTurns > 0 && !killLinesBefore) {
+        desktop.Notify("No kill lines were found on any of the " + std::to_string(parsed.size()) +
+                       " pages: has the page format changed?");
+    }
+}
+
+// Books the pages in their order, each as `pageAt` hands it over parsed, and records them.
+template <typename PageAt>
+ImportReport BookPages(TallyStore& store, Desktop& desktop,
+                       std::span<const std::filesystem::path> pages, std::string_view waitText,
+                       ImportReport report, Ledger* history, PageAt pageAt) {
     // A limit that thousands of pages meet is told once, after the last page.
     LimitNotices limits(desktop);
     {
         const BusyStatus busy(desktop, waitText);
-        // Pages are parsed ahead on other threads and booked here, in the listing's order.
-        ParseAhead parsed(pages);
         PageBooker booker(store, limits);
         std::optional<Ledger::Batch> batch;
         if (history != nullptr) {
             batch.emplace(*history, Ledger::Batch::Writing::InTheBackground);
         }
+        // What the format check needs of each page, kept small: pages parsed ahead go away.
+        std::vector<ParsedPage> shapes(pages.size());
+        std::vector<const ParsedPage*> shapeOf(pages.size());
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
                 desktop.ShowProgress(i, pages.size());
             }
-            ImportOne(store, desktop, limits, booker, pages[i], parsed.Next(), report, history);
+            const ParsedPage& parsed = pageAt(i);
+            ImportOne(store, desktop, limits, booker, pages[i], parsed, report, history);
+            shapes[i].partyLines = parsed.partyLines;
+            shapes[i].turnLines = parsed.turnLines;
+            shapes[i].killLines.resize(parsed.killLines.empty() ? 0 : 1);
+            shapeOf[i] = &shapes[i];
         }
         batch.reset();  // the lists may show the history
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
+        WarnOfFormatChanges(shapeOf, report, desktop);
     }
     limits.ShowGathered();
     ReportPageErrors(report, desktop);
     return report;
+}
+
+ImportReport ImportPages(TallyStore& store, Desktop& desktop,
+                         std::span<const std::filesystem::path> pages, std::string_view waitText,
+                         ImportReport report, Ledger* history) {
+    // Pages are parsed ahead on other threads and booked here, in the listing's order.
+    ParseAhead parsed(pages);
+    return BookPages(store, desktop, pages, waitText, std::move(report), history,
+                     [&](std::size_t) -> const ParsedPage& { return parsed.Next(); });
+}
+
+// Shows what the batch will do, then imports the pages kept in.
+std::optional<ImportReport> PreviewThenImport(TallyStore& store, Desktop& desktop,
+                                              std::span<const std::filesystem::path> pages,
+                                              ImportReport listed, Ledger* history) {
+    std::optional<ImportPreview> preview;
+    {
+        const BusyStatus busy(desktop, "Please wait, reading turns...");
+        preview.emplace(store, history, pages, desktop.TurnStartText(), desktop.TurnEndText(),
+                        std::move(listed.folderErrors));
+    }
+    if (!desktop.ReviewImport(*preview)) {
+        return std::nullopt;
+    }
+    return preview->Apply(desktop, history);
+}
+
+// The pages of the paths, folders listed in their place.
+std::vector<std::filesystem::path> PagesOf(std::span<const std::filesystem::path> paths,
+                                           ImportReport& report, bool& anyFolder) {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            anyFolder = true;
+            AddFolder(path, pages, report);
+        } else {
+            pages.push_back(path);
+        }
+    }
+    return pages;
 }
 
 }  // namespace
@@ -168,26 +243,43 @@ std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& deskt
     ImportReport report;
     std::vector<std::filesystem::path> pages;
     AddFolder(page->parent_path(), pages, report);
+    if (pages.size() > 1 && desktop.PreviewsBatches()) {
+        return PreviewThenImport(store, desktop, pages, std::move(report), history);
+    }
     return ImportPages(store, desktop, pages, kBatchWait, std::move(report), history);
 }
 
 ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
                                 std::span<const std::filesystem::path> paths, Ledger* history) {
     ImportReport report;
-    std::vector<std::filesystem::path> pages;
     bool anyFolder = false;
-    for (const auto& path : paths) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            anyFolder = true;
-            AddFolder(path, pages, report);
-        } else {
-            pages.push_back(path);
-        }
+    const std::vector<std::filesystem::path> pages = PagesOf(paths, report, anyFolder);
+    const bool batch = anyFolder || pages.size() > 1;
+    return ImportPages(store, desktop, pages, batch ? kBatchWait : kImportWait, std::move(report),
+                       history);
+}
+
+std::optional<ImportReport> ImportDroppedCommand(TallyStore& store, Desktop& desktop,
+                                                 std::span<const std::filesystem::path> paths,
+                                                 Ledger* history) {
+    ImportReport report;
+    bool anyFolder = false;
+    const std::vector<std::filesystem::path> pages = PagesOf(paths, report, anyFolder);
+    if (pages.size() > 1 && desktop.PreviewsBatches()) {
+        return PreviewThenImport(store, desktop, pages, std::move(report), history);
     }
     const bool batch = anyFolder || pages.size() > 1;
     return ImportPages(store, desktop, pages, batch ? kBatchWait : kImportWait, std::move(report),
                        history);
+}
+
+ImportReport ImportParsedPages(TallyStore& store, Desktop& desktop,
+                               std::span<const std::filesystem::path> pages,
+                               std::span<const ParsedPage* const> parsed, ImportReport report,
+                               Ledger* history) {
+    return BookPages(store, desktop, pages, pages.size() > 1 ? kBatchWait : kImportWait,
+                     std::move(report), history,
+                     [&](std::size_t i) -> const ParsedPage& { return *parsed[i]; });
 }
 
 std::vector<ImportError> ImportErrors(const ImportReport& report) {
@@ -229,9 +321,15 @@ std::string OutcomeText(const PageOutcome& outcome) {
 
 std::string OutcomeReason(const PageOutcome& outcome) {
     std::string reason = outcome.error;
-    if (outcome.refusedItems > 0) {
+    const auto add = [&](const std::string& text) {
         reason += reason.empty() ? "" : "; ";
-        reason += RefusedItemsText(outcome.refusedItems);
+        reason += text;
+    };
+    if (outcome.refusedItems > 0) {
+        add(RefusedItemsText(outcome.refusedItems));
+    }
+    if (!outcome.warning.empty()) {
+        add(outcome.warning);
     }
     return reason;
 }

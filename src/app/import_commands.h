@@ -33,15 +33,27 @@ std::optional<ImportReport> ImportTurnCommand(TallyStore& store, Desktop& deskto
                                               Ledger* history = nullptr);
 
 // File > Batch Import: every turn page of the folder of the page the user picks, in natural name
-// order, each once.
+// order, each once; first previewed when the desktop previews batches. Answers nothing when the
+// user cancelled the dialog or the preview.
 std::optional<ImportReport> BatchImportCommand(TallyStore& store, Desktop& desktop,
                                                Ledger* history = nullptr);
 
-// Imports the given pages one by one and folders like the batch import, as when they are dropped
-// on the window.
+// Imports the given pages one by one and folders like the batch import.
 ImportReport ImportPathsCommand(TallyStore& store, Desktop& desktop,
                                 std::span<const std::filesystem::path> paths,
                                 Ledger* history = nullptr);
+
+// The same for pages and folders dropped on the window: more than one page is first previewed
+// when the desktop previews batches. Answers nothing when the preview was cancelled.
+std::optional<ImportReport> ImportDroppedCommand(TallyStore& store, Desktop& desktop,
+                                                 std::span<const std::filesystem::path> paths,
+                                                 Ledger* history = nullptr);
+
+// Books pages parsed before, in their order, as a batch import books them.
+ImportReport ImportParsedPages(TallyStore& store, Desktop& desktop,
+                               std::span<const std::filesystem::path> pages,
+                               std::span<const ParsedPage* const> parsed, ImportReport report,
+                               Ledger* history = nullptr);
 
 // The folders that could not be listed, then the pages that could not be read or whose party
 // line could not be taken, in the order imported, each with why.

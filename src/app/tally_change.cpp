@@ -40,6 +40,7 @@ ChangeRecorder::~ChangeRecorder() {
 
 std::optional<TallyChange> ChangeRecorder::Finish(std::string description) {
     store_.AttachJournal(nullptr);
+    change_->cells_.EndRecording();
     std::optional<TallyChange> change = std::exchange(change_, std::nullopt);
     const bool historyUnchanged = history_ == nullptr || [&] {
         const LedgerMark now = history_->Mark();

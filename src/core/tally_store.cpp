@@ -204,9 +204,6 @@ void TallyStore::ReplaceContentsWith(TallyStore& other) {
 }
 
 void TallyStore::AttachJournal(TallyJournal* journal) {
-    if (journal_ != nullptr && journal_ != journal) {
-        journal_->EndRecording();
-    }
     journal_ = journal;
     monsters_.AttachJournal(journal);
 }

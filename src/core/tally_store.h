@@ -146,8 +146,10 @@ class TallyStore {
     void ReplaceContentsWith(TallyStore& other);
 
     // While a journal is attached, every other write to the tables notes the cell it changes
-    // there first; nullptr detaches it, which ends its recording.
+    // there first; nullptr detaches it. One attached in place of another leaves that one as it
+    // was, to be attached again.
     void AttachJournal(TallyJournal* journal);
+    [[nodiscard]] TallyJournal* AttachedJournal() const { return journal_; }
     // Writes back the old values that `journal` noted. Answers the journal of the values they
     // replaced, which reverts this in turn.
     [[nodiscard]] TallyJournal Revert(const TallyJournal& journal);

@@ -7,6 +7,7 @@
 #include "monster_types.h"
 #include "text_rules.h"
 #include "turn_fingerprint.h"
+#include "windows1252.h"
 
 namespace brennock {
 namespace {
@@ -211,6 +212,12 @@ BookedPage PageBooker::Book(const ParsedPage& page, TurnRangeTexts range) {
     }
     booked.items.reserve(page.items.size());
     PageReplay(store_, dialogs_, *this, page, range, booked, heldLines_, lineItems_).Run();
+    if (booked.outcome.status == PageStatus::Counted) {
+        for (const UnusedKillLine& unused : page.unusedKillLines) {
+            booked.outcome.unusedLines.push_back(
+                {unused.line, Windows1252ToUtf8(page.Text(unused.text))});
+        }
+    }
     return booked;
 }
 

@@ -32,6 +32,14 @@ enum class PageStatus {
     Unreadable,            // the file could not be read; see `error`
 };
 
+// A line of a counted page that holds "killing" but booked nothing, as the report shows it.
+struct UnusedLine {
+    std::size_t line = 0;
+    std::string text;  // UTF-8, its first 80 characters
+
+    friend bool operator==(const UnusedLine&, const UnusedLine&) = default;
+};
+
 struct PageOutcome {
     PageStatus status = PageStatus::Counted;
     std::string error;           // why the page could not be read
@@ -40,6 +48,8 @@ struct PageOutcome {
     int refusedItems = 0;        // kill items left out: their kills do not fit in the tallies
     bool gameAdopted = false;    // GameNumber was 0 and was taken from this page
     bool partyAdopted = false;
+    std::vector<UnusedLine> unusedLines;  // of a counted page
+    std::string warning;                  // what looks amiss with the page, if anything
 };
 
 // The turn range as the user typed it into the two boxes; empty or 0 means no bound.

@@ -116,8 +116,12 @@ class PageParser {
                 turn_ = LeadingNumber(Mid(trimmed, kTurnNumberColumns));
                 page_.turnLines.push_back({line->number, turn_});
             }
-            if (line->hasColon && Contains(line->text, kKilling)) {
-                AddKillLine(*line, lines);
+            if (Contains(line->text, kKilling)) {
+                if (line->hasColon) {
+                    AddKillLine(*line, lines);
+                } else {
+                    AddUnusedLine(*line);
+                }
             }
         }
     }
@@ -138,7 +142,18 @@ class PageParser {
         for (const KillLineItem& item : cut_) {
             page_.items.push_back({item.count, Keep(item.monster)});
         }
+        if (killer.empty() || cut_.empty()) {
+            AddUnusedLine(line);
+        }
         page_.killLines.push_back(kill);
+    }
+
+    void AddUnusedLine(const PageLine& line) {
+        constexpr std::size_t kShownCharacters = 80;
+        const std::size_t start = line.text.find_first_not_of(" \t");
+        const std::string_view text =
+            start == std::string_view::npos ? std::string_view{} : line.text.substr(start);
+        page_.unusedKillLines.push_back({line.number, Keep(text.substr(0, kShownCharacters))});
     }
 
     // Joins the lines that continue a kill line: not blank, no stop phrase, no ":" or "killing".
@@ -230,6 +245,7 @@ void ParsedPage::Clear() {
     turnLines.clear();
     killLines.clear();
     items.clear();
+    unusedKillLines.clear();
     text.clear();
     if (text.capacity() > kKeptBufferBytes) {
         std::string().swap(text);

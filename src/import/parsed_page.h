@@ -57,6 +57,15 @@ struct ParsedKillLine {
     friend bool operator==(const ParsedKillLine&, const ParsedKillLine&) = default;
 };
 
+// A line that holds the word "killing" but names no kills the page could book: no colon, no
+// killer, or no kill items after the word.
+struct UnusedKillLine {
+    std::size_t line = 0;
+    TextSpan text;  // its first 80 characters, leading blanks left out
+
+    friend bool operator==(const UnusedKillLine&, const UnusedKillLine&) = default;
+};
+
 // What one turn page says, read without regard to any store: its party, turn and kill lines in
 // page order, read as though the page were counted to its end. Booking decides how far that
 // holds.
@@ -69,6 +78,7 @@ struct ParsedPage {
     std::vector<ParsedTurnLine> turnLines;
     std::vector<ParsedKillLine> killLines;
     std::vector<ParsedKillItem> items;
+    std::vector<UnusedKillLine> unusedKillLines;
     std::string text;  // the killers and monster types, one after another
 
     friend bool operator==(const ParsedPage&, const ParsedPage&) = default;

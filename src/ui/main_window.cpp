@@ -153,6 +153,11 @@ void MainWindow::BuildMenus() {
                 [this] { return BatchImportCommand(*store_, *this, &session_.history); });
         },
         QKeySequence(Qt::CTRL | Qt::Key_B));
+    QAction* preview =
+        add(file, QStringLiteral("mnuFilePreviewBatches"), QStringLiteral("&Preview batch imports"),
+            [this](bool checked) { settings_->SetPreviewBatchImports(checked); });
+    preview->setCheckable(true);
+    preview->setChecked(settings_->PreviewBatchImports());
     separator(file, QStringLiteral("mnuFileSep2"));
     add(
         file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open saved data"),
@@ -477,9 +482,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    ImportAsOneStep([&] {
-        return std::optional(ImportPathsCommand(*store_, *this, paths, &session_.history));
-    });
+    ImportAsOneStep([&] { return ImportDroppedCommand(*store_, *this, paths, &session_.history); });
 }
 
 void MainWindow::ShowImportReport() {
@@ -802,6 +805,14 @@ std::string MainWindow::TurnEndText() {
 
 void MainWindow::RefreshLists() {
     RefreshCharacterList();
+}
+
+bool MainWindow::PreviewsBatches() {
+    return settings_->PreviewBatchImports();
+}
+
+bool MainWindow::ReviewImport(ImportPreview& preview) {
+    return dialogs_->ReviewImport(preview);
 }
 
 void MainWindow::ShowProgress(std::size_t done, std::size_t total) {

@@ -84,6 +84,8 @@ class MainWindow : public QMainWindow, public Desktop {
     std::string TurnEndText() override;
     void RefreshLists() override;
     void ShowProgress(std::size_t done, std::size_t total) override;
+    bool PreviewsBatches() override;
+    bool ReviewImport(ImportPreview& preview) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "import_preview_window.h"
+
 namespace brennock::ui {
 namespace {
 
@@ -56,6 +58,11 @@ QString QtModalDialogs::OpenFile(const QString& title, const QString& filter,
 QString QtModalDialogs::SaveFile(const QString& title, const QString& filter,
                                  const QString& startName, const QString& folder) {
     return RunFileDialog(parent_, title, filter, startName, folder, true);
+}
+
+bool QtModalDialogs::ReviewImport(ImportPreview& preview) {
+    ImportPreviewWindow window(preview, parent_);
+    return window.exec() == QDialog::Accepted;
 }
 
 }  // namespace brennock::ui

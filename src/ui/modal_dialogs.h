@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "import_preview.h"
 #include "user_dialogs.h"
 
 class QWidget;
@@ -23,6 +24,8 @@ class ModalDialogs {
                              const QString& folder) = 0;
     virtual QString SaveFile(const QString& title, const QString& filter, const QString& startName,
                              const QString& folder) = 0;
+    // Shows what a batch import will do; answers whether to import the pages left in.
+    virtual bool ReviewImport(ImportPreview& preview) = 0;
 };
 
 // The platform's message boxes and file dialogs.
@@ -36,6 +39,7 @@ class QtModalDialogs : public ModalDialogs {
     QString OpenFile(const QString& title, const QString& filter, const QString& folder) override;
     QString SaveFile(const QString& title, const QString& filter, const QString& startName,
                      const QString& folder) override;
+    bool ReviewImport(ImportPreview& preview) override;
 
   private:
     QWidget* parent_;

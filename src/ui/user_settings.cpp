@@ -56,4 +56,12 @@ void UserSettings::RemoveRecentFile(const QString& file) {
     settings_.setValue(kRecentFilesKey, files);
 }
 
+bool UserSettings::PreviewBatchImports() const {
+    return settings_.value(QStringLiteral("import/previewBatches"), true).toBool();
+}
+
+void UserSettings::SetPreviewBatchImports(bool preview) {
+    settings_.setValue(QStringLiteral("import/previewBatches"), preview);
+}
+
 }  // namespace brennock::ui

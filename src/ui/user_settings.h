@@ -25,6 +25,10 @@ class UserSettings {
     void AddRecentFile(const QString& file);
     void RemoveRecentFile(const QString& file);
 
+    // Whether a batch import first shows what it will do; on unless turned off.
+    [[nodiscard]] bool PreviewBatchImports() const;
+    void SetPreviewBatchImports(bool preview);
+
   private:
     QSettings settings_;  // the application's, under its organization and name
 };

@@ -248,7 +248,9 @@ TEST_F(ParseAheadTest, ABatchImportGivesTheFileReportAndMessagesOfOnePageAfterAn
 
     std::vector<std::string> outcomes;
     for (const ImportedPage& page : report.pages) {
-        outcomes.push_back(OutcomeText(page.outcome) + " " + OutcomeReason(page.outcome));
+        PageOutcome outcome = page.outcome;
+        outcome.warning.clear();  // a batch's own, of a page without kill lines after others
+        outcomes.push_back(OutcomeText(outcome) + " " + OutcomeReason(outcome));
     }
     EXPECT_EQ(outcomes, expectedOutcomes);
     EXPECT_EQ(ImportSummary(report), ImportSummary(expectedReport));

@@ -32,6 +32,10 @@ class ScriptedModalDialogs : public ModalDialogs {
         std::deque<bool> answers;
         std::deque<QString> files;
         std::vector<QString> folders;  // where each file dialog started
+        // Each preview shown: its rows' outcomes; the pages to leave out of it, and the answer.
+        std::vector<std::vector<std::string>> previews;
+        std::vector<std::size_t> leaveOut;
+        bool importPreviewed = true;
     };
     explicit ScriptedModalDialogs(Shared& shared) : shared_(shared) {}
 
@@ -54,6 +58,18 @@ class ScriptedModalDialogs : public ModalDialogs {
     QString SaveFile(const QString&, const QString&, const QString&,
                      const QString& folder) override {
         return Next(folder);
+    }
+
+    bool ReviewImport(ImportPreview& preview) override {
+        for (const std::size_t row : shared_.leaveOut) {
+            preview.SetIncluded(row, false);
+        }
+        std::vector<std::string> outcomes;
+        for (const PreviewRow& row : preview.rows()) {
+            outcomes.push_back(PreviewOutcomeText(row));
+        }
+        shared_.previews.push_back(std::move(outcomes));
+        return shared_.importPreviewed;
     }
 
   private:
