@@ -273,6 +273,15 @@ std::optional<ImportReport> ImportDroppedCommand(TallyStore& store, Desktop& des
                        history);
 }
 
+std::vector<std::filesystem::path> ListImportPages(std::span<const std::filesystem::path> paths,
+                                                   std::vector<ImportError>& folderErrors) {
+    ImportReport report;
+    bool anyFolder = false;
+    std::vector<std::filesystem::path> pages = PagesOf(paths, report, anyFolder);
+    folderErrors = std::move(report.folderErrors);
+    return pages;
+}
+
 ImportReport ImportParsedPages(TallyStore& store, Desktop& desktop,
                                std::span<const std::filesystem::path> pages,
                                std::span<const ParsedPage* const> parsed, ImportReport report,

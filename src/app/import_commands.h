@@ -49,6 +49,11 @@ std::optional<ImportReport> ImportDroppedCommand(TallyStore& store, Desktop& des
                                                  std::span<const std::filesystem::path> paths,
                                                  Ledger* history = nullptr);
 
+// The pages of the paths as an import takes them, each folder's listed in its place; folders that
+// cannot be listed go into `folderErrors`.
+[[nodiscard]] std::vector<std::filesystem::path> ListImportPages(
+    std::span<const std::filesystem::path> paths, std::vector<ImportError>& folderErrors);
+
 // Books pages parsed before, in their order, as a batch import books them.
 ImportReport ImportParsedPages(TallyStore& store, Desktop& desktop,
                                std::span<const std::filesystem::path> pages,

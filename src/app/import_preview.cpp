@@ -85,8 +85,7 @@ bool NamesClose(std::string_view newName, std::string_view known) {
     constexpr std::size_t kShortest = 3;  // below it, every name is a letter from another
     return Lower(newName) == Lower(known) || Trim(newName) == Trim(known) ||
            WithoutMarkup(newName) == WithoutMarkup(known) ||
-           (std::min(newName.size(), known.size()) >= kShortest &&
-            OneLetterApart(newName, known));
+           (std::min(newName.size(), known.size()) >= kShortest && OneLetterApart(newName, known));
 }
 
 ImportPreview::ImportPreview(TallyStore& store, const Ledger* history,
@@ -102,14 +101,18 @@ ImportPreview::ImportPreview(TallyStore& store, const Ledger* history,
     rows_.reserve(pages.size());
     for (const auto& page : pages) {
         parsed_.push_back(parse.Next());
-        rows_.push_back({page, true, {}, {}, {}, {}, {}});
+        PreviewRow& row = rows_.emplace_back();
+        row.page = page;
+        if (!parsed_.back().turnLines.empty()) {
+            row.turn = parsed_.back().turnLines.front().turn;
+        }
     }
     WorkOut();
 }
 
 std::size_t ImportPreview::IncludedCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(rows_.begin(), rows_.end(), [](const PreviewRow& row) { return row.included; }));
+    return static_cast<std::size_t>(std::count_if(
+        rows_.begin(), rows_.end(), [](const PreviewRow& row) { return row.included; }));
 }
 
 void ImportPreview::SetIncluded(std::size_t row, bool included) {
@@ -194,8 +197,8 @@ void ImportPreview::WorkOut() {
                 const auto [known, isNew] =
                     turnPages.emplace(key, std::pair{page.digest, FileName(row.page)});
                 if (!isNew && known->second.first != page.digest) {
-                    row.flags.push_back("turn " + TurnNumberText(*row.outcome.turn) +
-                                        " also on " + known->second.second + ", with other bytes");
+                    row.flags.push_back("turn " + TurnNumberText(*row.outcome.turn) + " also on " +
+                                        known->second.second + ", with other bytes");
                 }
             }
         } else if (row.outcome.status == PageStatus::ImportedBefore) {
@@ -227,10 +230,9 @@ void ImportPreview::Flag() {
         if (before && turn - *before > 1) {
             const double from = *before + 1;
             const double to = turn - 1;
-            rows_[row].flags.push_back(
-                from == to ? "turn " + TurnNumberText(from) + " missing"
-                           : "turns " + TurnNumberText(from) + " to " + TurnNumberText(to) +
-                                 " missing");
+            rows_[row].flags.push_back(from == to ? "turn " + TurnNumberText(from) + " missing"
+                                                  : "turns " + TurnNumberText(from) + " to " +
+                                                        TurnNumberText(to) + " missing");
         }
         before = turn;
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ namespace brennock {
 struct PreviewRow {
     std::filesystem::path page;
     bool included = true;
-    PageOutcome outcome;  // as it will be; of a page left out, as it was with all pages in
-    std::string reason;   // why, beside the outcome: "a copy of turn3.htm in this batch"
+    std::optional<double> turn;  // of its first turn line, also when it will not be counted
+    PageOutcome outcome;         // as it will be; of a page left out, as it was with all pages in
+    std::string reason;          // why, beside the outcome: "a copy of turn3.htm in this batch"
     std::vector<std::string> newCharacters;  // UTF-8
     std::vector<std::string> newMonsters;
     // What may be amiss: a new name close to one known, a turn that another page of the party

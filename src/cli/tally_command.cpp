@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tally_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "file_commands.h"
 #include "file_io.h"
 #include "import_commands.h"
+#include "import_preview.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
 #include "number_boxes.h"
@@ -24,6 +26,7 @@
 #include "tally_options.h"
 #include "tally_store.h"
 #include "terminal_text.h"
+#include "text_rules.h"
 #include "windows1252.h"
 
 #ifndef BRENNOCK_VERSION
@@ -53,6 +56,48 @@ bool WriteStandardOutput(std::ostream& out, std::ostream& err, std::string_view 
     return false;
 }
 
+// The word of an outcome in the lines of --dry-run.
+std::string_view OutcomeWord(PageStatus status) {
+    switch (status) {
+        case PageStatus::Counted:
+            return "counted";
+        case PageStatus::OtherGame:
+            return "other-game";
+        case PageStatus::OtherParty:
+            return "other-party";
+        case PageStatus::OutsideTurnRange:
+            return "outside-range";
+        case PageStatus::ImportedBefore:
+            return "imported-before";
+        case PageStatus::FingerprintStoreFull:
+            return "store-full";
+        case PageStatus::Unreadable:
+            return "unreadable";
+        case PageStatus::PartyLineOutOfRange:
+            return "refused";
+    }
+    return {};
+}
+
+// "counted <TAB> PATH <TAB> 12 <TAB> 3 <TAB> Aldric, Borin <TAB> name close to Aldric". A tab or
+// line end in a name would split the line, and becomes a blank.
+std::string DryRunLine(const PreviewRow& row) {
+    const auto joined = [](const std::vector<std::string>& texts, std::string_view separator) {
+        std::string text;
+        for (const std::string& part : texts) {
+            text += (text.empty() ? "" : std::string(separator)) + part;
+        }
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
+            ' ');
+        return text;
+    };
+    return std::string(OutcomeWord(row.outcome.status)) + '\t' + row.page.string() + '\t' +
+           (row.turn ? ShortestDecimal(*row.turn) : "") + '\t' +
+           std::to_string(row.outcome.killItems) + '\t' + joined(row.newCharacters, ", ") + '\t' +
+           joined(row.flags, "; ") + '\n';
+}
+
 class TallyRun {
   public:
     TallyRun(const TallyOptions& options, std::ostream& out, std::ostream& err,
@@ -68,6 +113,9 @@ class TallyRun {
     int Run() {
         if (options_.listBackups) {
             return ListBackupsOf(*options_.listBackups);
+        }
+        if (options_.dryRun) {
+            return DryRun();
         }
         if (options_.save && !LockSaveTarget(*options_.save)) {
             return 1;
@@ -170,6 +218,41 @@ class TallyRun {
         }
         ((*store_).*set)(*number);
         return true;
+    }
+
+    // What the run would import, page by page: read, worked out and printed; nothing is changed
+    // on disk, and what the tables go through in memory is dropped.
+    int DryRun() {
+        if (options_.load && !Load(*options_.load)) {
+            return 1;
+        }
+        if (!SetNumber(options_.game, "game", &TallyStore::SetGameNumber) ||
+            !SetNumber(options_.party, "party", &TallyStore::SetPartyNumber)) {
+            return 2;
+        }
+        if (!RemovePages()) {
+            return 1;
+        }
+        const std::vector<std::filesystem::path> paths(options_.paths.begin(),
+                                                       options_.paths.end());
+        std::vector<ImportError> folderErrors;
+        const std::vector<std::filesystem::path> pages = ListImportPages(paths, folderErrors);
+        int status = 0;
+        for (const ImportError& error : folderErrors) {
+            err_ << "error: " << error.path.string() << ": " << error.reason << '\n';
+            status = 1;
+        }
+        const ImportPreview preview(*store_, &session_.history, pages, options_.turnStart,
+                                    options_.turnEnd);
+        std::string lines;
+        for (const PreviewRow& row : preview.rows()) {
+            lines += DryRunLine(row);
+            if (row.outcome.status == PageStatus::Unreadable) {
+                status = 1;
+            }
+        }
+        Print(std::move(lines));
+        return outFailed_ ? 1 : status;
     }
 
     // The file to save is locked from the start, so that no other program writes it between

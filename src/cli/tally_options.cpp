@@ -50,6 +50,9 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("-o,--save", o.save, "write the data file when done")->type_name("FILE");
     app.add_flag("-r,--report", o.report, "print the kill report (UTF-8) to standard output");
+    app.add_flag("-n,--dry-run", o.dryRun,
+                 "print what importing the PATHs would do, one tab-separated line a\n"
+                 "page, and change and write nothing");
     app.add_option("-c,--csv", o.csv,
                    "write the tallies as a spreadsheet table (CSV, UTF-8);\n"
                    "--csv - writes it to standard output")
@@ -93,7 +96,7 @@ std::vector<std::string> ReversedArguments(const CLI::App& app,
 
 bool HasWork(const TallyOptions& o) {
     return !o.paths.empty() || !o.removePages.empty() || o.load || o.report || o.save || o.csv ||
-           o.byTurn || o.listBackups;
+           o.byTurn || o.listBackups || o.dryRun;
 }
 
 }  // namespace

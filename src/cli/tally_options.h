@@ -21,6 +21,7 @@ struct TallyOptions {
     std::optional<std::string> csv;
     std::optional<std::string> byTurn;
     bool report = false;
+    bool dryRun = false;
     std::vector<std::string> paths;
     // Only lists the backups of this data file, against its tallies.
     std::optional<std::string> listBackups;

@@ -89,9 +89,7 @@ void ImportPreviewWindow::ShowRows() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PreviewRow& row = rows[i];
         QTreeWidgetItem* item = pages_->topLevelItem(static_cast<int>(i));
-        item->setText(kTurn, row.included && row.outcome.turn
-                                 ? FromUtf8(ShortestDecimal(*row.outcome.turn))
-                                 : QString());
+        item->setText(kTurn, row.turn ? FromUtf8(ShortestDecimal(*row.turn)) : QString());
         item->setText(kOutcome, FromUtf8(PreviewOutcomeText(row)));
         item->setText(kKillItems,
                       row.included ? QString::number(row.outcome.killItems) : QString());
@@ -119,10 +117,9 @@ void ImportPreviewWindow::ShowRows() {
                           .arg(rows.size())
                           .arg(counted)
                           .arg(flagged == 0 ? QStringLiteral("Nothing is flagged.")
-                                            : flagged == 1
-                                                  ? QStringLiteral("1 page is flagged.")
-                                                  : QStringLiteral("%1 pages are flagged.")
-                                                        .arg(flagged)));
+                               : flagged == 1
+                                   ? QStringLiteral("1 page is flagged.")
+                                   : QStringLiteral("%1 pages are flagged.").arg(flagged)));
 }
 
 }  // namespace brennock::ui

@@ -69,6 +69,7 @@ void ImportReportWindow::ShowReport(const ImportReport* report) {
         return;
     }
     summary_->setText(FromUtf8(ImportSummary(*report)));
+    bool anyLines = false;
     for (const ImportedPage& page : report->pages) {
         auto* row = new QTreeWidgetItem(pages_);
         row->setText(0, FromPath(page.page.filename()));
@@ -83,7 +84,17 @@ void ImportReportWindow::ShowReport(const ImportReport* report) {
             row->setData(0, kSizeRole, static_cast<qlonglong>(page.size));
             row->setData(0, kDigestRole, QString::fromStdString(page.digest));
         }
+        // Where a change of the page's format or a line the reader cannot take shows.
+        for (const UnusedLine& unused : page.outcome.unusedLines) {
+            auto* line = new QTreeWidgetItem(row);
+            line->setText(0, QStringLiteral("line %1").arg(unused.line));
+            line->setText(1, QStringLiteral("booked nothing"));
+            line->setText(4, FromUtf8(unused.text));
+        }
+        anyLines = anyLines || !page.outcome.unusedLines.empty();
     }
+    pages_->setRootIsDecorated(anyLines);
+    pages_->expandAll();
     removePage_->setEnabled(false);
 }
 

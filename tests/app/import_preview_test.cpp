@@ -121,8 +121,7 @@ TEST_F(ImportPreviewTest, LinesThatBookedNothingAndPagesWithoutKillLinesAreTold)
     EXPECT_EQ(unused[0].text, longLine.substr(0, 80));
     EXPECT_EQ(unused[1].line, 6U);  // no killer
     EXPECT_EQ(unused[1].text, ": killing 3 Orcs");
-    EXPECT_EQ(report.pages[1].outcome.warning,
-              "no kill lines found: has the page format changed?");
+    EXPECT_EQ(report.pages[1].outcome.warning, "no kill lines found: has the page format changed?");
     EXPECT_EQ(OutcomeReason(report.pages[1].outcome),
               "no kill lines found: has the page format changed?");
 

@@ -13,15 +13,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "backup_summary.h"
 #include "backups.h"
 #include "data_file.h"
 #include "data_file_lock.h"
+#include "file_commands.h"
 #include "import_commands.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
+#include "made_up_pages.h"
 #include "scripted_desktop.h"
 #include "temp_folder.h"
 #include "terminal_text.h"
@@ -470,8 +473,8 @@ TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
     for (const std::string_view option :
          {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
           "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE",
-          "-b,--by-turn FILE", "-x,--remove-page PAGE", "--list-backups FILE", "-h,--help",
-          "-V,--version", "PATH"}) {
+          "-b,--by-turn FILE", "-x,--remove-page PAGE", "-n,--dry-run", "--list-backups FILE",
+          "-h,--help", "-V,--version", "PATH"}) {
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
@@ -589,6 +592,83 @@ TEST(TallyCommand, RemovesPagesFoundByTheirFilesOrNamesThePageThatIsNot) {
     const RunResult again = Tally({"-l", saved.c_str(), "-r", second.c_str()});
     EXPECT_EQ(again.err, "1 page: 1 counted\n");
     EXPECT_NE(again.out.find("Cara (2 total kills)"), std::string::npos);
+}
+
+TEST(TallyCommand, ADryRunPrintsWhatEachPageWouldDoAndWritesNothing) {
+    testing::TempFolder folder;
+    const auto first = folder.Write("t1.htm",
+                                    "Party# 1234 of game # 56\r\nTurn# :1\r\n"
+                                    "Aldric: killing 3 Orcs\r\n");
+    const auto other = folder.Write("t2.htm",
+                                    "Party# 9999 of game # 56\r\nTurn# :2\r\n"
+                                    "Borin: killing 1 Rat\r\n");
+    const auto close = folder.Write("t3.htm",
+                                    "Party# 1234 of game # 56\r\nTurn# :4\r\n"
+                                    "Aldrik: killing 1 Rat\r\n");
+    const auto saved = folder.path() / "campaign.mvk";
+    const auto csv = folder.path() / "t.csv";
+    const RunResult run = Tally({"-n", "-o", saved.c_str(), "-c", csv.c_str(), "-b", "-",
+                                 first.c_str(), other.c_str(), close.c_str(), first.c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "counted\t" + first.string() + "\t1\t1\tAldric\t\n" + "other-party\t" +
+                           other.string() + "\t2\t0\t\t\n" + "counted\t" + close.string() +
+                           "\t4\t1\tAldrik\tname close to Aldric; turns 2 to 3 missing\n" +
+                           "imported-before\t" + first.string() + "\t1\t0\t\t\n");
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    EXPECT_FALSE(std::filesystem::exists(csv));
+
+    const RunResult unreadable = Tally({"--dry-run", (folder.path() / "gone.htm").c_str()});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.out.rfind("unreadable\t", 0), 0U);
+}
+
+// On made-up campaigns: the pages a dry run calls counted are those the import counts, with the
+// kill items it books.
+TEST(TallyCommand, ADryRunCountsThePagesAndKillItemsThatTheImportDoes) {
+    for (const unsigned seed : {3U, 11U, 29U}) {
+        testing::TempFolder pages;
+        testing::MadeUpPages(seed).Write(pages, 60);
+        testing::TempFolder folder;
+        const auto saved = folder.path() / "campaign.mvk";
+        const std::initializer_list<std::string_view> range = {"-s", "3", "-e", "50"};
+        std::vector<std::string_view> dry = {"--dry-run", pages.path().c_str()};
+        dry.insert(dry.end(), range);
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(RunTallyCommand(dry, out, err), 0) << err.str();
+        std::set<std::string> counted;
+        std::int64_t items = 0;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '\t');) {
+                fields.push_back(cell);
+            }
+            ASSERT_GE(fields.size(), 4U) << line;
+            if (fields[0] == "counted") {
+                counted.insert(std::filesystem::path(fields[1]).filename().string());
+                items += std::stoll(fields[3]);
+            }
+        }
+
+        std::vector<std::string_view> real = {"--save", saved.c_str(), pages.path().c_str()};
+        real.insert(real.end(), range);
+        std::ostringstream realOut;
+        std::ostringstream realErr;
+        RunTallyCommand(real, realOut, realErr);
+        TallyStore store;
+        FileSession session;
+        testing::ScriptedDesktop desktop;
+        ASSERT_TRUE(LoadDataFileFrom(store, session, desktop, saved).ok());
+        std::set<std::string> imported;
+        for (const LedgerPage& page : session.history.CountedPages()) {
+            imported.insert(page.page.file);
+        }
+        EXPECT_EQ(counted, imported) << "seed " << seed;
+        EXPECT_EQ(items, session.history.ItemCount()) << "seed " << seed;
+    }
 }
 
 TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {
