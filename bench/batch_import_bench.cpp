@@ -19,17 +19,34 @@
 #include "bench_desktop.h"
 #include "data_file.h"
 #include "import_commands.h"
+#include "import_preview.h"
 #include "kill_report.h"
 #include "ledger.h"
 #include "tally_store.h"
 
-namespace {}  // namespace
+namespace {
+
+// The import of the paths, first previewed as the window previews a batch when asked to.
+brennock::ImportReport Import(brennock::TallyStore& store, brennock::Desktop& desktop,
+                              const std::vector<std::filesystem::path>& paths,
+                              brennock::Ledger* history, bool preview) {
+    if (!preview) {
+        return brennock::ImportPathsCommand(store, desktop, paths, history);
+    }
+    std::vector<brennock::ImportError> folderErrors;
+    const std::vector<std::filesystem::path> pages = brennock::ListImportPages(paths, folderErrors);
+    brennock::ImportPreview previewed(store, history, pages, "", "", std::move(folderErrors));
+    return previewed.Apply(desktop);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> paths;
     std::string save;
     bool report = false;
     bool history = false;
+    bool preview = false;
     int timedRuns = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -41,12 +58,15 @@ int main(int argc, char** argv) {
             report = true;
         } else if (arg == "--history") {
             history = true;
+        } else if (arg == "--preview") {
+            preview = true;
         } else {
             paths.emplace_back(arg);
         }
     }
     if (paths.empty()) {
-        std::cerr << "usage: batch_import_bench [--history] [--save FILE] [--report] [--time RUNS] "
+        std::cerr << "usage: batch_import_bench [--history] [--preview] [--save FILE] [--report] "
+                     "[--time RUNS] "
                      "PATH...\n";
         return 2;
     }
@@ -57,7 +77,7 @@ int main(int argc, char** argv) {
             BenchDesktop desktop;
             brennock::Ledger ledger;
             const auto start = std::chrono::steady_clock::now();
-            (void)brennock::ImportPathsCommand(*store, desktop, paths, history ? &ledger : nullptr);
+            (void)Import(*store, desktop, paths, history ? &ledger : nullptr, preview);
             const auto end = std::chrono::steady_clock::now();
             seconds.push_back(std::chrono::duration<double>(end - start).count());
         }
@@ -69,7 +89,7 @@ int main(int argc, char** argv) {
     BenchDesktop desktop;
     brennock::Ledger ledger;
     const brennock::ImportReport imported =
-        brennock::ImportPathsCommand(*store, desktop, paths, history ? &ledger : nullptr);
+        Import(*store, desktop, paths, history ? &ledger : nullptr, preview);
     std::cerr << brennock::ImportSummary(imported) << '\n';
     if (history) {
         std::cerr << "history: " << ledger.ItemCount() << " kill items, " << ledger.ToBytes().size()

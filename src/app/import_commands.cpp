@@ -34,11 +34,7 @@ std::string FileNameText(const std::filesystem::path& page) {
 
 void Record(const TallyStore& store, const std::filesystem::path& page, const ParsedPage& parsed,
             const BookedPage& booked, Ledger& history) {
-    history.RecordPage(
-        store,
-        {FileNameText(page), static_cast<std::int64_t>(parsed.fileSize), parsed.digest,
-         store.GameNumber(), store.PartyNumber(), booked.outcome.turn},
-        booked.items);
+    history.RecordPage(store, CountedPageOf(store, page, parsed, booked), booked.items);
 }
 
 void ImportOne(TallyStore& store, Desktop& desktop, LimitNotices& limits, PageBooker& booker,
@@ -182,6 +178,26 @@ ImportReport BookPages(TallyStore& store, Desktop& desktop,
     return report;
 }
 
+}  // namespace
+
+CountedPage CountedPageOf(const TallyStore& store, const std::filesystem::path& page,
+                          const ParsedPage& parsed, const BookedPage& booked) {
+    return {FileNameText(page),  static_cast<std::int64_t>(parsed.fileSize),
+            parsed.digest,       store.GameNumber(),
+            store.PartyNumber(), booked.outcome.turn};
+}
+
+void TellImportProblems(Desktop& desktop, ImportReport& report,
+                        std::span<const ParsedPage* const> parsed) {
+    WarnOfFormatChanges(parsed, report, desktop);
+}
+
+void TellPageErrors(Desktop& desktop, const ImportReport& report) {
+    ReportPageErrors(report, desktop);
+}
+
+namespace {
+
 ImportReport ImportPages(TallyStore& store, Desktop& desktop,
                          std::span<const std::filesystem::path> pages, std::string_view waitText,
                          ImportReport report, Ledger* history) {
@@ -204,7 +220,7 @@ std::optional<ImportReport> PreviewThenImport(TallyStore& store, Desktop& deskto
     if (!desktop.ReviewImport(*preview)) {
         return std::nullopt;
     }
-    return preview->Apply(desktop, history);
+    return preview->Apply(desktop);
 }
 
 // The pages of the paths, folders listed in their place.

@@ -60,6 +60,17 @@ ImportReport ImportParsedPages(TallyStore& store, Desktop& desktop,
                                std::span<const ParsedPage* const> parsed, ImportReport report,
                                Ledger* history = nullptr);
 
+// The page as the history files it, just after it was booked.
+[[nodiscard]] CountedPage CountedPageOf(const TallyStore& store, const std::filesystem::path& page,
+                                        const ParsedPage& parsed, const BookedPage& booked);
+
+// What an import tells once its pages are booked, as the pages' report: a page without kill
+// lines after pages with some is warned of (and a batch without any in one message) ...
+void TellImportProblems(Desktop& desktop, ImportReport& report,
+                        std::span<const ParsedPage* const> parsed);
+// ... and, last, the folders and pages that could not be read or taken.
+void TellPageErrors(Desktop& desktop, const ImportReport& report);
+
 // The folders that could not be listed, then the pages that could not be read or whose party
 // line could not be taken, in the order imported, each with why.
 [[nodiscard]] std::vector<ImportError> ImportErrors(const ImportReport& report);

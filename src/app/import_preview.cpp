@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "limit_notices.h"
 #include "page_booking.h"
 #include "parse_ahead.h"
 #include "text_rules.h"
@@ -14,16 +15,6 @@
 
 namespace brennock {
 namespace {
-
-// The preview books and takes back: the limits it meets are told when the pages are imported.
-class QuietDialogs final : public UserDialogs {
-  public:
-    void ShowMessage(std::string_view, std::string_view) override {}
-    [[nodiscard]] bool AskYesNo(std::string_view, std::string_view, MessageIcon, bool) override {
-        return false;
-    }
-    void NotifyLimit(Limit, std::string_view) override {}
-};
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -78,6 +69,26 @@ std::string TurnNumberText(double turn) {
 
 }  // namespace
 
+// Keeps the messages of booking a page, to be told when the import is.
+class ImportPreview::NoticeKeeper final : public UserDialogs {
+  public:
+    explicit NoticeKeeper(std::vector<Notice>& kept) : kept_(&kept) {}
+    void Keep(std::vector<Notice>& kept) { kept_ = &kept; }
+
+    void ShowMessage(std::string_view text, std::string_view title) override {
+        kept_->push_back({std::nullopt, std::string(text), std::string(title)});
+    }
+    [[nodiscard]] bool AskYesNo(std::string_view, std::string_view, MessageIcon, bool) override {
+        return false;  // booking asks nothing
+    }
+    void NotifyLimit(Limit limit, std::string_view text) override {
+        kept_->push_back({limit, std::string(text), {}});
+    }
+
+  private:
+    std::vector<Notice>* kept_;
+};
+
 bool NamesClose(std::string_view newName, std::string_view known) {
     if (newName == known) {
         return false;
@@ -88,7 +99,7 @@ bool NamesClose(std::string_view newName, std::string_view known) {
            (std::min(newName.size(), known.size()) >= kShortest && OneLetterApart(newName, known));
 }
 
-ImportPreview::ImportPreview(TallyStore& store, const Ledger* history,
+ImportPreview::ImportPreview(TallyStore& store, Ledger* history,
                              std::span<const std::filesystem::path> pages, std::string turnStart,
                              std::string turnEnd, std::vector<ImportError> folderErrors)
     : store_(store),
@@ -96,18 +107,14 @@ ImportPreview::ImportPreview(TallyStore& store, const Ledger* history,
       turnStart_(std::move(turnStart)),
       turnEnd_(std::move(turnEnd)),
       folderErrors_(std::move(folderErrors)) {
-    ParseAhead parse(pages);
     parsed_.reserve(pages.size());
-    rows_.reserve(pages.size());
-    for (const auto& page : pages) {
-        parsed_.push_back(parse.Next());
-        PreviewRow& row = rows_.emplace_back();
-        row.page = page;
-        if (!parsed_.back().turnLines.empty()) {
-            row.turn = parsed_.back().turnLines.front().turn;
-        }
+    rows_.resize(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        rows_[i].page = pages[i];
     }
-    WorkOut();
+    // Each page is booked as soon as it is parsed, while the next ones are parsed ahead.
+    ParseAhead parse(pages);
+    WorkOut(&parse);
 }
 
 std::size_t ImportPreview::IncludedCount() const {
@@ -122,11 +129,29 @@ void ImportPreview::SetIncluded(std::size_t row, bool included) {
     }
 }
 
-void ImportPreview::WorkOut() {
-    const std::int16_t dirty = store_.DataDirty();
-    TallyJournal* const outer = store_.AttachedJournal();
-    TallyJournal journal;
-    store_.AttachJournal(&journal);
+ImportPreview::~ImportPreview() {
+    TakeBack();
+}
+
+void ImportPreview::TakeBack() {
+    if (!standing_) {
+        return;
+    }
+    standing_ = false;
+    (void)store_.Revert(booked_);
+    booked_ = TallyJournal();
+    store_.SetDataDirty(dirtyBefore_);
+    if (history_ != nullptr) {
+        (void)history_->TakeBackAfter(mark_);
+    }
+}
+
+void ImportPreview::WorkOut(ParseAhead* reading) {
+    TakeBack();
+    dirtyBefore_ = store_.DataDirty();
+    outer_ = store_.AttachedJournal();
+    store_.AttachJournal(&booked_);
+    standing_ = true;
 
     std::vector<bool> knownCharacter(kCharacterSlots + 1);
     std::vector<std::string> knownNames;
@@ -155,19 +180,38 @@ void ImportPreview::WorkOut() {
     }
     std::unordered_map<std::string, std::size_t> firstCopy;
 
-    QuietDialogs quiet;
-    PageBooker booker(store_, quiet);
+    notices_.assign(rows_.size(), {});
+    NoticeKeeper keeper(notices_.front());
+    PageBooker booker(store_, keeper);
+    std::optional<Ledger::Batch> batch;
+    if (history_ != nullptr) {
+        mark_ = history_->Mark();
+        batch.emplace(*history_, Ledger::Batch::Writing::InTheBackground);
+    }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         PreviewRow& row = rows_[i];
         row.reason.clear();
         row.newCharacters.clear();
         row.newMonsters.clear();
         row.flags.clear();
+        if (reading != nullptr) {
+            parsed_.push_back(reading->Next());
+            if (!parsed_.back().turnLines.empty()) {
+                row.turn = parsed_.back().turnLines.front().turn;
+            }
+        }
         if (!row.included) {
             continue;
         }
         const ParsedPage& page = parsed_[i];
+        keeper.Keep(notices_[i]);
         BookedPage booked = booker.Book(page, {turnStart_, turnEnd_});
+        // Recorded now, as an import records it: the names as they stand after this page.
+        if (history_ != nullptr && booked.outcome.status == PageStatus::Counted &&
+            !page.digest.empty()) {
+            history_->RecordPage(store_, CountedPageOf(store_, row.page, page, booked),
+                                 booked.items);
+        }
         row.outcome = std::move(booked.outcome);
         row.reason = OutcomeReason(row.outcome);
         for (const BookedItem& item : booked.items) {
@@ -207,11 +251,9 @@ void ImportPreview::WorkOut() {
             }
         }
     }
-
-    store_.AttachJournal(nullptr);
-    (void)store_.Revert(journal);
-    store_.AttachJournal(outer);
-    store_.SetDataDirty(dirty);
+    batch.reset();
+    // The change a command records goes on from where it was; the booking joins it if applied.
+    store_.AttachJournal(outer_);
     Flag();
 }
 
@@ -238,18 +280,51 @@ void ImportPreview::Flag() {
     }
 }
 
-ImportReport ImportPreview::Apply(Desktop& desktop, Ledger* history) {
-    std::vector<std::filesystem::path> pages;
-    std::vector<const ParsedPage*> parsed;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].included) {
-            pages.push_back(rows_[i].page);
-            parsed.push_back(&parsed_[i]);
-        }
-    }
+ImportReport ImportPreview::Apply(Desktop& desktop) {
     ImportReport report;
     report.folderErrors = folderErrors_;
-    return ImportParsedPages(store_, desktop, pages, parsed, std::move(report), history);
+    if (!standing_) {
+        return report;
+    }
+    standing_ = false;
+    if (outer_ != nullptr) {
+        outer_->Absorb(booked_);
+    }
+    booked_ = TallyJournal();
+    std::vector<const ParsedPage*> parsed;
+    LimitNotices limits(desktop);
+    {
+        const BusyStatus busy(desktop, rows_.size() > 1 ? "Please wait, batch importing turns..."
+                                                        : "Please wait, importing turn...");
+        bool adopted = false;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (!rows_[i].included) {
+                continue;
+            }
+            limits.StartPage();
+            for (const Notice& notice : notices_[i]) {
+                if (notice.limit) {
+                    limits.NotifyLimit(*notice.limit, notice.text);
+                } else {
+                    limits.ShowMessage(notice.text, notice.title);
+                }
+            }
+            const PageOutcome& outcome = rows_[i].outcome;
+            adopted = adopted || outcome.gameAdopted || outcome.partyAdopted;
+            report.pages.push_back({rows_[i].page, outcome,
+                                    static_cast<std::int64_t>(parsed_[i].fileSize),
+                                    parsed_[i].digest});
+            parsed.push_back(&parsed_[i]);
+        }
+        if (adopted) {
+            desktop.ShowGameAndParty(store_.GameNumber(), store_.PartyNumber());
+        }
+        desktop.RefreshLists();
+        TellImportProblems(desktop, report, parsed);
+    }
+    limits.ShowGathered();
+    TellPageErrors(desktop, report);
+    return report;
 }
 
 std::string PreviewOutcomeText(const PreviewRow& row) {

@@ -12,9 +12,12 @@
 #include "import_commands.h"
 #include "ledger.h"
 #include "parsed_page.h"
+#include "tally_journal.h"
 #include "tally_store.h"
 
 namespace brennock {
+
+class ParseAhead;
 
 // One page of a batch as the preview shows it: what importing it will do.
 struct PreviewRow {
@@ -30,37 +33,60 @@ struct PreviewRow {
     std::vector<std::string> flags;
 };
 
-// What a batch import will do, worked out before anything is booked: every page is read and
-// parsed once, then booked into the tallies and taken back at once, so that each page's outcome
-// is the one the import gives, copies within the batch included. Applying books the pages kept
-// in, parsed as they were read, exactly as an import of them would.
+// What a batch import will do, worked out before it is told: every page is read and parsed
+// once, booked and recorded in the history as the import would, so that each page's outcome is
+// the one the import gives, copies within the batch included. Applying keeps it all and tells
+// what the import tells; a preview not applied takes it all back when it goes, and leaves the
+// tallies and the history exactly as they were.
 class ImportPreview {
   public:
-    // Reads and parses the pages. `history`, if given, tells the pages of the party counted
-    // before.
-    ImportPreview(TallyStore& store, const Ledger* history,
-                  std::span<const std::filesystem::path> pages, std::string turnStart,
-                  std::string turnEnd, std::vector<ImportError> folderErrors = {});
+    // Reads, parses and books the pages. `history`, if given, tells the pages of the party
+    // counted before, and records the pages when applied.
+    ImportPreview(TallyStore& store, Ledger* history, std::span<const std::filesystem::path> pages,
+                  std::string turnStart, std::string turnEnd,
+                  std::vector<ImportError> folderErrors = {});
+    ImportPreview(const ImportPreview&) = delete;
+    ImportPreview& operator=(const ImportPreview&) = delete;
+    ~ImportPreview();
 
     [[nodiscard]] const std::vector<PreviewRow>& rows() const { return rows_; }
     [[nodiscard]] std::size_t IncludedCount() const;
     // Leaves a page out, or takes it in again; the rows are worked out anew.
     void SetIncluded(std::size_t row, bool included);
 
-    // Books the pages kept in, as the import command does, and records them in `history`.
-    [[nodiscard]] ImportReport Apply(Desktop& desktop, Ledger* history);
+    // Imports the pages kept in, as the import command does: keeps what was booked and recorded,
+    // and tells what the import tells. Once only.
+    [[nodiscard]] ImportReport Apply(Desktop& desktop);
 
   private:
-    void WorkOut();
+    // A message the booking of a page gave, told when the import is.
+    struct Notice {
+        std::optional<Limit> limit;
+        std::string text;
+        std::string title;
+    };
+    class NoticeKeeper;
+
+    // Books the pages kept in, each as read from `reading` when given, else as read before.
+    void WorkOut(ParseAhead* reading = nullptr);
+    void TakeBack();
     void Flag();
 
     TallyStore& store_;
-    const Ledger* history_;
+    Ledger* history_;
     std::string turnStart_;
     std::string turnEnd_;
     std::vector<ImportError> folderErrors_;
     std::vector<ParsedPage> parsed_;
     std::vector<PreviewRow> rows_;
+    // While the pages stand booked: the cells they changed, the journal that was attached
+    // before, DataDirty before, where the history stood, and the messages of each page.
+    TallyJournal booked_;
+    TallyJournal* outer_ = nullptr;
+    std::int16_t dirtyBefore_ = 0;
+    LedgerMark mark_;
+    bool standing_ = false;
+    std::vector<std::vector<Notice>> notices_;
 };
 
 // "counted", "imported before", ... with the reason when there is one.

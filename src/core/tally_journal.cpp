@@ -104,6 +104,30 @@ void TallyJournal::NotePartyNumber(std::int16_t before) {
     }
 }
 
+void TallyJournal::Absorb(const TallyJournal& later) {
+    for (const auto& cell : later.characterNames_) {
+        NoteCharacterName(CharacterSlot(cell.slot), cell.before);
+    }
+    for (const auto& cell : later.characterTotals_) {
+        NoteCharacterTotal(CharacterSlot(cell.slot), cell.before);
+    }
+    for (const auto& cell : later.killCounts_) {
+        NoteKillCount(cell.character, cell.monster, cell.before);
+    }
+    for (const auto& cell : later.monsterNames_) {
+        NoteMonsterName(MonsterSlot(cell.slot), cell.before);
+    }
+    for (const auto& cell : later.turns_) {
+        NoteTurn(cell.turn, cell.size, cell.hash);
+    }
+    if (later.game_) {
+        NoteGameNumber(*later.game_);
+    }
+    if (later.party_) {
+        NotePartyNumber(*later.party_);
+    }
+}
+
 void TallyJournal::EndRecording() {
     std::vector<std::uint64_t>().swap(seen_);
     characterNames_.shrink_to_fit();

@@ -37,6 +37,9 @@ class TallyJournal {
     void NoteTurn(TurnSlot t, std::int32_t size, const std::string& hash);
     void NoteGameNumber(std::int16_t before);
     void NotePartyNumber(std::int16_t before);
+    // Takes in the cells of a journal of writes made since this one began, while it was not
+    // attached: each cell not noted here yet, with its value before those writes.
+    void Absorb(const TallyJournal& later);
     // The change is over: what was kept to spot cells written twice goes.
     void EndRecording();
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data_file.h"
+#include "ledger_rows.h"
 #include "scripted_desktop.h"
 #include "store_comparison.h"
 #include "temp_folder.h"
@@ -39,13 +40,22 @@ class ImportPreviewTest : public ::testing::Test {
     std::vector<std::filesystem::path> pages;
 };
 
+// Unapplied, the preview leaves the tables and the history as they were.
 TEST_F(ImportPreviewTest, TellsWhatEachPageWillDoAndChangesNothing) {
     const auto before = testing::CopyOfStore(*store);
-    const ImportPreview preview(*store, &history, pages, "", "");
+    const std::string historyBefore = testing::LedgerRows(history);
+    std::vector<PreviewRow> rows;
+    {
+        ImportPreview preview(*store, &history, pages, "", "");
+        EXPECT_EQ(preview.IncludedCount(), 6U);
+        preview.SetIncluded(2, false);
+        preview.SetIncluded(2, true);
+        rows = preview.rows();
+    }
     EXPECT_TRUE(testing::SameStore(*store, *before));
     EXPECT_EQ(store->DataDirty(), before->DataDirty());
+    EXPECT_EQ(testing::LedgerRows(history), historyBefore);
 
-    const auto& rows = preview.rows();
     ASSERT_EQ(rows.size(), 6U);
     EXPECT_EQ(PreviewOutcomeText(rows[0]), "counted");
     EXPECT_EQ(rows[0].outcome.killItems, 1);
@@ -58,7 +68,6 @@ TEST_F(ImportPreviewTest, TellsWhatEachPageWillDoAndChangesNothing) {
     EXPECT_EQ(rows[4].flags, (std::vector<std::string>{"name close to Aldric",
                                                        "turn 4 also on t4.htm, with other bytes"}));
     EXPECT_EQ(rows[5].flags, std::vector<std::string>{"turns 5 to 6 missing"});
-    EXPECT_EQ(preview.IncludedCount(), 6U);
 }
 
 // With nothing left out, the import is the one made without a preview, to the byte.
@@ -70,7 +79,7 @@ TEST_F(ImportPreviewTest, ApplyingBooksExactlyWhatAnImportWould) {
     const ImportReport expected = ImportPathsCommand(*plain, desktop, pages, &plainHistory);
 
     ImportPreview preview(*store, &history, pages, "", "");
-    const ImportReport report = preview.Apply(desktop, &history);
+    const ImportReport report = preview.Apply(desktop);
     EXPECT_EQ(DataFileBytes(*store), DataFileBytes(*plain));
     EXPECT_EQ(ImportSummary(report), ImportSummary(expected));
     EXPECT_EQ(history.KillsByTurn(), plainHistory.KillsByTurn());
@@ -83,7 +92,7 @@ TEST_F(ImportPreviewTest, APageLeftOutBooksNothingAndTheOthersAreWorkedOutAgain)
     EXPECT_EQ(PreviewOutcomeText(preview.rows()[0]), "left out");
     EXPECT_EQ(PreviewOutcomeText(preview.rows()[1]), "counted");  // the copy stands in for it
     EXPECT_EQ(preview.IncludedCount(), 5U);
-    const ImportReport report = preview.Apply(desktop, &history);
+    const ImportReport report = preview.Apply(desktop);
     ASSERT_EQ(report.pages.size(), 5U);
     EXPECT_EQ(report.pages[0].page.filename(), "t2-copy.htm");
     EXPECT_EQ(store->CharacterTotal(store->FindOrAddCharacter("Borin", desktop)), 3);

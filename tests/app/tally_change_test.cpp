@@ -11,6 +11,7 @@
 #include "data_file.h"
 #include "file_commands.h"
 #include "import_commands.h"
+#include "import_preview.h"
 #include "kill_list_deletions.h"
 #include "ledger_rows.h"
 #include "page_removal.h"
@@ -101,6 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                  folder.Write("new/t3.htm", TurnPage(3, "Brand: killing 1 Wolf"));
                  desktop.files = {folder.Write("new/t4.htm", TurnPage(4, "Eryn: killing 2 Rats"))};
                  BatchImportCommand(store, desktop, &session.history);
+             }},
+        // Booked by the preview, worked out again once, then kept.
+        Step{"PreviewedBatch",
+             [](TallyStore& store, FileSession& session, testing::ScriptedDesktop& desktop,
+                const testing::TempFolder& folder) {
+                 const std::vector<std::filesystem::path> paths = {
+                     folder.Write("new/t3.htm", TurnPage(3, "Brand: killing 1 Wolf")),
+                     folder.Write("new/t4.htm", TurnPage(4, "Eryn: killing 2 Rats"))};
+                 ImportPreview preview(store, &session.history, paths, "", "");
+                 preview.SetIncluded(0, false);
+                 preview.SetIncluded(0, true);
+                 (void)preview.Apply(desktop);
              }},
         Step{"Drop",
              [](TallyStore& store, FileSession& session, testing::ScriptedDesktop& desktop,

@@ -24,8 +24,9 @@ class ImportPreviewWindowTest : public MainWindowTest {
         const std::string first = Page(1, "Aldric: killing 2 Orcs");
         folder.Write("batch/t1.htm", first);
         folder.Write("batch/t1-copy.htm", first);
-        return folder.Write("batch/t3.htm", Page(3, "aldric: killing 1 Rat\r\nBorin: killing 1 Rat\r\n"
-                                                    "The ogre was killing time."));
+        return folder.Write("batch/t3.htm", Page(3,
+                                                 "aldric: killing 1 Rat\r\nBorin: killing 1 Rat\r\n"
+                                                 "The ogre was killing time."));
     }
     void Batch(const std::filesystem::path& page) {
         dialogs.files = {QString::fromStdString(page.string())};
@@ -39,8 +40,8 @@ TEST_F(ImportPreviewWindowTest, ABatchIsPreviewedFirstAndImportsThePagesKeptIn) 
     Batch(page);
     ASSERT_EQ(dialogs.previews.size(), 1U);
     EXPECT_EQ(dialogs.previews[0],
-              (std::vector<std::string>{"counted", "imported before: a copy of t1-copy.htm in this batch",
-                                        "left out"}));
+              (std::vector<std::string>{
+                  "counted", "imported before: a copy of t1-copy.htm in this batch", "left out"}));
     EXPECT_EQ(Rows(Find<QTreeView>("lstCharacters")), QStringList{"Aldric"});
     EXPECT_EQ(window->findChild<QAction*>("mnuEditUndo")->text(), "&Undo import of 2 pages");
 }
