@@ -66,7 +66,7 @@ ImportPreviewWindow::ImportPreviewWindow(ImportPreview& preview, QWidget* parent
     layout->addWidget(summary_);
     layout->addWidget(pages_);
     layout->addLayout(buttons);
-    resize(860, 420);
+    resize(1080, 420);
 
     connect(pages_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == kPage) {
