@@ -120,15 +120,8 @@ class TallyRun {
         if (options_.save && !LockSaveTarget(*options_.save)) {
             return 1;
         }
-        if (options_.load && !Load(*options_.load)) {
-            return 1;
-        }
-        if (!SetNumber(options_.game, "game", &TallyStore::SetGameNumber) ||
-            !SetNumber(options_.party, "party", &TallyStore::SetPartyNumber)) {
-            return 2;
-        }
-        if (!RemovePages()) {
-            return 1;
+        if (const int failed = Prepare(); failed != 0) {
+            return failed;
         }
         if (!options_.paths.empty()) {
             Import();
@@ -220,9 +213,9 @@ class TallyRun {
         return true;
     }
 
-    // What the run would import, page by page: read, worked out and printed; nothing is changed
-    // on disk, and what the tables go through in memory is dropped.
-    int DryRun() {
+    // The tallies the pages are imported into: loaded, with the game and party given and the
+    // pages to remove taken off. Answers the exit status when that fails, else 0.
+    int Prepare() {
         if (options_.load && !Load(*options_.load)) {
             return 1;
         }
@@ -230,8 +223,14 @@ class TallyRun {
             !SetNumber(options_.party, "party", &TallyStore::SetPartyNumber)) {
             return 2;
         }
-        if (!RemovePages()) {
-            return 1;
+        return RemovePages() ? 0 : 1;
+    }
+
+    // What the run would import, page by page: read, worked out and printed; nothing is changed
+    // on disk, and what the tables go through in memory is dropped.
+    int DryRun() {
+        if (const int failed = Prepare(); failed != 0) {
+            return failed;
         }
         const std::vector<std::filesystem::path> paths(options_.paths.begin(),
                                                        options_.paths.end());
