@@ -34,7 +34,8 @@ void ShowNumbers(const TallyStore& store, Desktop& desktop) {
 // Reads the data file and its history into the store and the session, the store changing only
 // when the whole file was read; what went wrong with the history, if anything, is told.
 DataFileReadResult ReadDataAndHistory(TallyStore& store, FileSession& session, Desktop& desktop,
-                                      const std::filesystem::path& path) {
+                                      const std::filesystem::path& path,
+                                      LedgerFiles files = LedgerFiles::PutInOrder) {
     DataFileReadResult result;
     std::string notice;
     {
@@ -45,7 +46,7 @@ DataFileReadResult ReadDataAndHistory(TallyStore& store, FileSession& session, D
         }
         result = ReadDataFileBytes(store, bytes);
         if (result.ok()) {
-            OpenedLedger opened = OpenLedgerBeside(path, bytes, store);
+            OpenedLedger opened = OpenLedgerBeside(path, bytes, store, files);
             notice = LedgerOpenNotice(opened, path);
             session.history = std::move(opened.ledger);
         }
@@ -287,8 +288,8 @@ bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop) {
 }
 
 DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
-                                    const std::filesystem::path& path) {
-    DataFileReadResult result = ReadDataAndHistory(store, session, desktop, path);
+                                    const std::filesystem::path& path, LedgerFiles files) {
+    DataFileReadResult result = ReadDataAndHistory(store, session, desktop, path, files);
     if (result.ok()) {
         session.DataFilePath = path;
         if (!session.lock.IsFor(path)) {

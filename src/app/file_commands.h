@@ -10,6 +10,7 @@
 #include "desktop.h"
 #include "file_io.h"
 #include "ledger.h"
+#include "ledger_file.h"
 #include "result.h"
 #include "tally_store.h"
 
@@ -89,7 +90,8 @@ bool LoadData(TallyStore& store, FileSession& session, Desktop& desktop);
 // from its tallies; what went wrong with the history, if anything, is told. A lock the session
 // held on another file is let go; none is taken.
 DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Desktop& desktop,
-                                    const std::filesystem::path& path);
+                                    const std::filesystem::path& path,
+                                    LedgerFiles files = LedgerFiles::PutInOrder);
 
 // File > Export as CSV: writes the tallies as a spreadsheet table to a file the user picks.
 void ExportCsvCommand(const TallyStore& store, Desktop& desktop);

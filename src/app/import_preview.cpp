@@ -114,7 +114,12 @@ ImportPreview::ImportPreview(TallyStore& store, Ledger* history,
     }
     // Each page is booked as soon as it is parsed, while the next ones are parsed ahead.
     ParseAhead parse(pages);
-    WorkOut(&parse);
+    try {
+        WorkOut(&parse);
+    } catch (...) {
+        TakeBack();  // no destructor runs for what was never made
+        throw;
+    }
 }
 
 std::size_t ImportPreview::IncludedCount() const {
@@ -123,7 +128,7 @@ std::size_t ImportPreview::IncludedCount() const {
 }
 
 void ImportPreview::SetIncluded(std::size_t row, bool included) {
-    if (row < rows_.size() && rows_[row].included != included) {
+    if (!applied_ && row < rows_.size() && rows_[row].included != included) {
         rows_[row].included = included;
         WorkOut();
     }
@@ -152,6 +157,12 @@ void ImportPreview::WorkOut(ParseAhead* reading) {
     outer_ = store_.AttachedJournal();
     store_.AttachJournal(&booked_);
     standing_ = true;
+    // Whatever happens, the journal attached before is attached again.
+    struct Reattach {
+        TallyStore& store;
+        TallyJournal* journal;
+        ~Reattach() { store.AttachJournal(journal); }
+    } const reattach{store_, outer_};
 
     std::vector<bool> knownCharacter(kCharacterSlots + 1);
     std::vector<std::string> knownNames;
@@ -181,6 +192,9 @@ void ImportPreview::WorkOut(ParseAhead* reading) {
     std::unordered_map<std::string, std::size_t> firstCopy;
 
     notices_.assign(rows_.size(), {});
+    if (rows_.empty()) {
+        return;
+    }
     NoticeKeeper keeper(notices_.front());
     PageBooker booker(store_, keeper);
     std::optional<Ledger::Batch> batch;
@@ -253,7 +267,6 @@ void ImportPreview::WorkOut(ParseAhead* reading) {
     }
     batch.reset();
     // The change a command records goes on from where it was; the booking joins it if applied.
-    store_.AttachJournal(outer_);
     Flag();
 }
 
@@ -287,6 +300,7 @@ ImportReport ImportPreview::Apply(Desktop& desktop) {
         return report;
     }
     standing_ = false;
+    applied_ = true;
     if (outer_ != nullptr) {
         outer_->Absorb(booked_);
     }

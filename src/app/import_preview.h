@@ -86,6 +86,7 @@ class ImportPreview {
     std::int16_t dirtyBefore_ = 0;
     LedgerMark mark_;
     bool standing_ = false;
+    bool applied_ = false;
     std::vector<std::vector<Notice>> notices_;
 };
 

@@ -184,7 +184,10 @@ class TallyRun {
     }
 
     bool Load(const std::string& file) {
-        const DataFileReadResult result = LoadDataFileFrom(*store_, session_, desktop_, file);
+        // A dry run leaves even the history's files as they are.
+        const DataFileReadResult result = LoadDataFileFrom(
+            *store_, session_, desktop_, file,
+            options_.dryRun ? LedgerFiles::LeaveAsTheyAre : LedgerFiles::PutInOrder);
         switch (result.outcome) {
             case ReadOutcome::ReadCompletely:
                 return true;
@@ -246,8 +249,9 @@ class TallyRun {
         std::string lines;
         for (const PreviewRow& row : preview.rows()) {
             lines += DryRunLine(row);
-            if (row.outcome.status == PageStatus::Unreadable) {
-                status = 1;
+            if (row.outcome.status == PageStatus::Unreadable ||
+                row.outcome.status == PageStatus::PartyLineOutOfRange) {
+                status = 1;  // as the import itself would fail
             }
         }
         Print(std::move(lines));

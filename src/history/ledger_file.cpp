@@ -82,7 +82,8 @@ std::filesystem::path PendingLedgerPathFor(const std::filesystem::path& ledgerFi
 }
 
 OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile, std::string_view dataFileBytes,
-                              const TallyStore& store) {
+                              const TallyStore& store, LedgerFiles files) {
+    const bool tidy = files == LedgerFiles::PutInOrder;
     const std::filesystem::path file = LedgerPathFor(dataFile);
     std::string bytes;
     // A save that wrote the data file but did not get to put its history in place left the
@@ -91,7 +92,9 @@ OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile, std::string
     if (ReadWholeFile(pending, bytes, kMaxLedgerBytes).ok()) {
         OpenedLedger opened;
         if (Take(bytes, dataFileBytes, store, opened.ledger).outcome == LedgerFileOutcome::Opened) {
-            std::rename(pending.c_str(), file.c_str());
+            if (tidy) {
+                std::rename(pending.c_str(), file.c_str());
+            }
             return opened;
         }
     }
@@ -108,7 +111,7 @@ OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile, std::string
         return opened;
     }
     OpenedLedger fresh = StartAfresh(store, taking.outcome, std::move(taking.reason));
-    if (taking.outcome != LedgerFileOutcome::NotInStep) {
+    if (tidy && taking.outcome != LedgerFileOutcome::NotInStep) {
         const std::filesystem::path aside = DamagedLedgerPathFor(file);
         if (std::rename(file.c_str(), aside.c_str()) == 0) {
             fresh.keptAs = aside;

@@ -37,15 +37,18 @@ struct OpenedLedger {
     std::filesystem::path keptAs;  // where a ledger that could not be taken was moved, if it was
 };
 
+// Whether opening may put the history's files in order: take a pending one in place, move a
+// damaged one aside. A look that must change nothing on disk leaves them as they are.
+enum class LedgerFiles { PutInOrder, LeaveAsTheyAre };
+
 // Opens the ledger beside a data file whose bytes were just read into `store`; one that a save
 // left under its pending name, in step with the data file, is taken and put in place. Whatever
-// happens,
-// the answer holds a ledger in step with the store: when the file is missing, cannot be taken
-// or is not in step, a new one that starts from the store's tallies. A ledger that cannot be
-// taken is moved aside rather than left to be overwritten.
+// happens, the answer holds a ledger in step with the store: when the file is missing, cannot be
+// taken or is not in step, a new one that starts from the store's tallies. A ledger that cannot
+// be taken is moved aside rather than left to be overwritten.
 [[nodiscard]] OpenedLedger OpenLedgerBeside(const std::filesystem::path& dataFile,
-                                            std::string_view dataFileBytes,
-                                            const TallyStore& store);
+                                            std::string_view dataFileBytes, const TallyStore& store,
+                                            LedgerFiles files = LedgerFiles::PutInOrder);
 
 // What the user is told of an opening, in one message; nothing when the ledger was opened or
 // there was none.

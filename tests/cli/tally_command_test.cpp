@@ -621,6 +621,22 @@ TEST(TallyCommand, ADryRunPrintsWhatEachPageWouldDoAndWritesNothing) {
     const RunResult unreadable = Tally({"--dry-run", (folder.path() / "gone.htm").c_str()});
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.out.rfind("unreadable\t", 0), 0U);
+    const auto outOfRange = folder.Write("t9.htm", "Party# 1e99 of game # 56\r\nTurn# :9\r\n");
+    const RunResult refused = Tally({"-n", outOfRange.c_str()});
+    EXPECT_EQ(refused.status, 1);  // as the import fails
+    EXPECT_EQ(refused.out.rfind("refused\t", 0), 0U);
+    const RunResult nothing = Tally({"-n"});
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.out, "");
+
+    // Not even a damaged history beside the data file is moved aside.
+    ASSERT_EQ(Tally({"-o", saved.c_str(), first.c_str()}).status, 0);
+    const auto history = folder.path() / "campaign.mvk.history";
+    folder.Write("campaign.mvk.history", "not a history");
+    const RunResult loaded = Tally({"-n", "-l", saved.c_str(), close.c_str()});
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(testing::TempFolder::Read(history), "not a history");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "campaign.mvk.history.damaged"));
 }
 
 // On made-up campaigns: the pages a dry run calls counted are those the import counts, with the
