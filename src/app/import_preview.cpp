@@ -67,6 +67,21 @@ std::string TurnNumberText(double turn) {
     return ShortestDecimal(turn);
 }
 
+// Attaches a journal again when it goes, however the scope ends.
+class JournalReattach {
+  public:
+    JournalReattach(TallyStore& store, TallyJournal* journal) : store_(store), journal_(journal) {}
+    JournalReattach(const JournalReattach&) = delete;
+    JournalReattach& operator=(const JournalReattach&) = delete;
+    JournalReattach(JournalReattach&&) = delete;
+    JournalReattach& operator=(JournalReattach&&) = delete;
+    ~JournalReattach() { store_.AttachJournal(journal_); }
+
+  private:
+    TallyStore& store_;
+    TallyJournal* journal_;
+};
+
 }  // namespace
 
 // Keeps the messages of booking a page, to be told when the import is.
@@ -157,12 +172,7 @@ void ImportPreview::WorkOut(ParseAhead* reading) {
     outer_ = store_.AttachedJournal();
     store_.AttachJournal(&booked_);
     standing_ = true;
-    // Whatever happens, the journal attached before is attached again.
-    struct Reattach {
-        TallyStore& store;
-        TallyJournal* journal;
-        ~Reattach() { store.AttachJournal(journal); }
-    } const reattach{store_, outer_};
+    const JournalReattach reattach(store_, outer_);
 
     std::vector<bool> knownCharacter(kCharacterSlots + 1);
     std::vector<std::string> knownNames;
