@@ -118,9 +118,8 @@ bool OpenWith(TallyStore& store, Desktop& desktop, Load load) {
 // The history goes to a file of its own name first, and over the old one only once the data file
 // is written, so that a failure to write either leaves both as they were. Should it not get put
 // in place, it stays under its own name, in step with the data file, and opening takes it there.
-FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
+FileResult WriteDataAndHistory(std::string_view bytes, Ledger& history,
                                const std::filesystem::path& path) {
-    const std::string bytes = DataFileBytes(store);
     const std::filesystem::path ledger = LedgerPathFor(path);
     const std::filesystem::path pending = PendingLedgerPathFor(ledger);
     history.SetSavedWith(static_cast<std::int64_t>(bytes.size()), DataFileDigest(bytes));
@@ -139,8 +138,7 @@ FileResult WriteDataAndHistory(const TallyStore& store, Ledger& history,
 }
 
 // Whether the data file and its history hold exactly what saving would write.
-bool HoldAlready(const TallyStore& store, Ledger& history, const std::filesystem::path& path) {
-    const std::string bytes = DataFileBytes(store);
+bool HoldAlready(std::string_view bytes, const Ledger& history, const std::filesystem::path& path) {
     std::string onDisk;
     if (!ReadWholeFile(path, onDisk, kMaxDataFileBytes).ok() || onDisk != bytes) {
         return false;
@@ -255,10 +253,11 @@ FileResult SaveDataFileTo(TallyStore& store, FileSession& session, Desktop& desk
         const BusyStatus busy(desktop, "Please wait, saving data...");
         // A save of what the files hold already keeps no backup: it would only push out an
         // older one that differs.
-        if (!HoldAlready(store, session.history, path)) {
+        const std::string bytes = DataFileBytes(store);
+        if (!HoldAlready(bytes, session.history, path)) {
             kept = KeepBackupOf(path, std::chrono::system_clock::now());
         }
-        written = WriteDataAndHistory(store, session.history, path);
+        written = WriteDataAndHistory(bytes, session.history, path);
         if (!written.ok() && kept.outcome == BackupOutcome::Kept) {
             DropBackup(kept.backup);  // the file it keeps is still there
         } else if (written.ok() && kept.outcome == BackupOutcome::Kept) {

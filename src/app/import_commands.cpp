@@ -120,22 +120,21 @@ constexpr std::string_view kFormatWarning = "no kill lines found: has the page f
 
 // A page with a party line and a turn line but no kill line, after pages that had kill lines,
 // may be of a format the reader no longer knows.
-void WarnOfFormatChanges(std::span<const ParsedPage* const> parsed, ImportReport& report,
+void WarnOfFormatChanges(std::span<const PageShape> shapes, ImportReport& report,
                          Desktop& desktop) {
     bool killLinesBefore = false;
     std::size_t withTurns = 0;
-    for (std::size_t i = 0; i < parsed.size(); ++i) {
-        const ParsedPage& page = *parsed[i];
-        const bool looksLikeATurn = !page.partyLines.empty() && !page.turnLines.empty();
-        withTurns += looksLikeATurn ? 1 : 0;
-        if (looksLikeATurn && page.killLines.empty() && killLinesBefore) {
-            report.pages[report.pages.size() - parsed.size() + i].outcome.warning =
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const PageShape& page = shapes[i];
+        withTurns += page.looksLikeATurn ? 1 : 0;
+        if (page.looksLikeATurn && !page.hasKillLines && killLinesBefore) {
+            report.pages[report.pages.size() - shapes.size() + i].outcome.warning =
                 std::string(kFormatWarning);
         }
-        killLinesBefore = killLinesBefore || !page.killLines.empty();
+        killLinesBefore = killLinesBefore || page.hasKillLines;
     }
-    if (parsed.size() > 1 && withTurns > 0 && !killLinesBefore) {
-        desktop.Notify("No kill lines were found on any of the " + std::to_string(parsed.size()) +
+    if (shapes.size() > 1 && withTurns > 0 && !killLinesBefore) {
+        desktop.Notify("No kill lines were found on any of the " + std::to_string(shapes.size()) +
                        " pages: has the page format changed?");
     }
 }
@@ -154,24 +153,21 @@ ImportReport BookPages(TallyStore& store, Desktop& desktop,
         if (history != nullptr) {
             batch.emplace(*history, Ledger::Batch::Writing::InTheBackground);
         }
-        // What the format check needs of each page, kept small: pages parsed ahead go away.
-        std::vector<ParsedPage> shapes(pages.size());
-        std::vector<const ParsedPage*> shapeOf(pages.size());
+        // Pages parsed ahead go away; the format check needs only this of each.
+        std::vector<PageShape> shapes;
+        shapes.reserve(pages.size());
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (pages.size() > 1) {
                 desktop.ShowProgress(i, pages.size());
             }
             const ParsedPage& parsed = pageAt(i);
             ImportOne(store, desktop, limits, booker, pages[i], parsed, report, history);
-            shapes[i].partyLines = parsed.partyLines;
-            shapes[i].turnLines = parsed.turnLines;
-            shapes[i].killLines.resize(parsed.killLines.empty() ? 0 : 1);
-            shapeOf[i] = &shapes[i];
+            shapes.push_back(ShapeOf(parsed));
         }
         batch.reset();  // the lists may show the history
         desktop.ShowProgress(0, 0);
         desktop.RefreshLists();
-        WarnOfFormatChanges(shapeOf, report, desktop);
+        WarnOfFormatChanges(shapes, report, desktop);
     }
     limits.ShowGathered();
     ReportPageErrors(report, desktop);
@@ -187,9 +183,12 @@ CountedPage CountedPageOf(const TallyStore& store, const std::filesystem::path& 
             store.PartyNumber(), booked.outcome.turn};
 }
 
-void TellImportProblems(Desktop& desktop, ImportReport& report,
-                        std::span<const ParsedPage* const> parsed) {
-    WarnOfFormatChanges(parsed, report, desktop);
+PageShape ShapeOf(const ParsedPage& page) {
+    return {!page.partyLines.empty() && !page.turnLines.empty(), !page.killLines.empty()};
+}
+
+void TellImportProblems(Desktop& desktop, ImportReport& report, std::span<const PageShape> shapes) {
+    WarnOfFormatChanges(shapes, report, desktop);
 }
 
 void TellPageErrors(Desktop& desktop, const ImportReport& report) {

@@ -64,10 +64,16 @@ ImportReport ImportParsedPages(TallyStore& store, Desktop& desktop,
 [[nodiscard]] CountedPage CountedPageOf(const TallyStore& store, const std::filesystem::path& page,
                                         const ParsedPage& parsed, const BookedPage& booked);
 
+// What the format check needs of a page: whether it has a party and a turn line, and kill lines.
+struct PageShape {
+    bool looksLikeATurn = false;
+    bool hasKillLines = false;
+};
+[[nodiscard]] PageShape ShapeOf(const ParsedPage& page);
+
 // What an import tells once its pages are booked, as the pages' report: a page without kill
 // lines after pages with some is warned of (and a batch without any in one message) ...
-void TellImportProblems(Desktop& desktop, ImportReport& report,
-                        std::span<const ParsedPage* const> parsed);
+void TellImportProblems(Desktop& desktop, ImportReport& report, std::span<const PageShape> shapes);
 // ... and, last, the folders and pages that could not be read or taken.
 void TellPageErrors(Desktop& desktop, const ImportReport& report);
 

@@ -315,7 +315,7 @@ ImportReport ImportPreview::Apply(Desktop& desktop) {
         outer_->Absorb(booked_);
     }
     booked_ = TallyJournal();
-    std::vector<const ParsedPage*> parsed;
+    std::vector<PageShape> shapes;
     LimitNotices limits(desktop);
     {
         const BusyStatus busy(desktop, rows_.size() > 1 ? "Please wait, batch importing turns..."
@@ -338,13 +338,13 @@ ImportReport ImportPreview::Apply(Desktop& desktop) {
             report.pages.push_back({rows_[i].page, outcome,
                                     static_cast<std::int64_t>(parsed_[i].fileSize),
                                     parsed_[i].digest});
-            parsed.push_back(&parsed_[i]);
+            shapes.push_back(ShapeOf(parsed_[i]));
         }
         if (adopted) {
             desktop.ShowGameAndParty(store_.GameNumber(), store_.PartyNumber());
         }
         desktop.RefreshLists();
-        TellImportProblems(desktop, report, parsed);
+        TellImportProblems(desktop, report, shapes);
     }
     limits.ShowGathered();
     TellPageErrors(desktop, report);
