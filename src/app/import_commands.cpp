@@ -149,6 +149,8 @@ ImportReport BookPages(TallyStore& store, Desktop& desktop,
     {
         const BusyStatus busy(desktop, waitText);
         PageBooker booker(store, limits);
+        const NameAliases aliases = history != nullptr ? history->Aliases() : NameAliases();
+        booker.UseAliases(&aliases);
         std::optional<Ledger::Batch> batch;
         if (history != nullptr) {
             batch.emplace(*history, Ledger::Batch::Writing::InTheBackground);

@@ -207,6 +207,8 @@ void ImportPreview::WorkOut(ParseAhead* reading) {
     }
     NoticeKeeper keeper(notices_.front());
     PageBooker booker(store_, keeper);
+    const NameAliases aliases = history_ != nullptr ? history_->Aliases() : NameAliases();
+    booker.UseAliases(&aliases);
     std::optional<Ledger::Batch> batch;
     if (history_ != nullptr) {
         mark_ = history_->Mark();

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,11 +25,82 @@
 namespace brennock {
 namespace {
 
-enum EventKind : int { kPageEvent = 1, kBaselineEvent = 2, kDeletionEvent = 3, kBlankEvent = 4 };
-enum NameKind : int { kCharacterName = 1, kMonsterName = 2 };
+enum EventKind : int {
+    kPageEvent = 1,
+    kBaselineEvent = 2,
+    kDeletionEvent = 3,
+    kBlankEvent = 4,
+    kMergeEvent = 5,
+    kAliasEvent = 6,    // an alias added or removed by hand
+    kNotSameEvent = 7,  // two names said not to be the same
+};
+enum NameRowKind : int { kCharacterName = 1, kMonsterName = 2 };
 
 // Names are stored as the data file keeps them, in Windows-1252, so they are bytes, not text.
+// Version 2 added merges, aliases and pairs of names said not to be the same.
 constexpr std::string_view kSchema = R"sql(
+CREATE TABLE saved_with (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    size INTEGER NOT NULL,
+    digest TEXT NOT NULL
+) STRICT;
+CREATE TABLE events (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 7),
+    at TEXT NOT NULL,
+    file TEXT,
+    size INTEGER,
+    digest TEXT,
+    game INTEGER,
+    party INTEGER,
+    turn REAL,
+    character_slot INTEGER,
+    monster_slot INTEGER
+) STRICT;
+CREATE TABLE names (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
+    slot INTEGER NOT NULL,
+    stored BLOB NOT NULL,
+    spelled TEXT NOT NULL,
+    UNIQUE (kind, slot, stored, spelled)
+) STRICT;
+CREATE TABLE kills (
+    id INTEGER PRIMARY KEY,
+    event INTEGER NOT NULL REFERENCES events (id),
+    line INTEGER NOT NULL,
+    character_slot INTEGER NOT NULL CHECK (character_slot BETWEEN 1 AND 99),
+    monster_slot INTEGER NOT NULL CHECK (monster_slot BETWEEN 0 AND 9999),
+    character_name INTEGER NOT NULL REFERENCES names (id),
+    monster_name INTEGER NOT NULL REFERENCES names (id),
+    kills INTEGER NOT NULL,
+    removed_by INTEGER REFERENCES events (id)
+) STRICT;
+CREATE TABLE taken (
+    event INTEGER NOT NULL REFERENCES events (id),
+    character_slot INTEGER NOT NULL,
+    monster_slot INTEGER NOT NULL,
+    kills INTEGER NOT NULL
+) STRICT;
+CREATE TABLE aliases (
+    id INTEGER PRIMARY KEY,
+    event INTEGER NOT NULL REFERENCES events (id),
+    kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
+    alias BLOB NOT NULL,
+    target BLOB NOT NULL,
+    removed_by INTEGER REFERENCES events (id)
+) STRICT;
+CREATE TABLE not_same (
+    id INTEGER PRIMARY KEY,
+    event INTEGER NOT NULL REFERENCES events (id),
+    kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
+    first BLOB NOT NULL,
+    second BLOB NOT NULL
+) STRICT;
+)sql";
+
+// The tables of version 1, which a ledger of that version must have to be brought up to date.
+constexpr std::string_view kSchemaVersion1 = R"sql(
 CREATE TABLE saved_with (
     id INTEGER PRIMARY KEY CHECK (id = 1),
     size INTEGER NOT NULL,
@@ -110,9 +182,10 @@ std::unique_ptr<SQLite::Database> NewDatabase() {
 }
 
 // The tables as this version creates them, as SQLite lists them.
-std::vector<std::string> SchemaOf(SQLite::Database& db) {
+std::vector<std::string> SchemaOf(SQLite::Database& db, const std::string& schemaName = "main") {
     std::vector<std::string> schema;
-    SQLite::Statement query(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+    SQLite::Statement query(
+        db, "SELECT type, name, sql FROM " + schemaName + ".sqlite_schema ORDER BY name");
     while (query.executeStep()) {
         schema.push_back(query.getColumn(0).getString() + " " + query.getColumn(1).getString() +
                          " " + query.getColumn(2).getString());
@@ -120,13 +193,56 @@ std::vector<std::string> SchemaOf(SQLite::Database& db) {
     return schema;
 }
 
+std::vector<std::string> SchemaOfText(std::string_view text) {
+    const auto db = NewDatabase();
+    db->exec(std::string(text));
+    return SchemaOf(*db);
+}
+
 const std::vector<std::string>& CurrentSchema() {
-    static const std::vector<std::string> schema = [] {
-        const auto db = NewDatabase();
-        db->exec(std::string(kSchema));
-        return SchemaOf(*db);
-    }();
+    static const std::vector<std::string> schema = SchemaOfText(kSchema);
     return schema;
+}
+
+const std::vector<std::string>& SchemaOfVersion1() {
+    static const std::vector<std::string> schema = SchemaOfText(kSchemaVersion1);
+    return schema;
+}
+
+// Puts a copy of a ledger file's bytes in place of one of the connection's databases.
+int Deserialize(SQLite::Database& db, const char* schemaName, std::string_view bytes) {
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (copy == nullptr) {
+        return SQLITE_NOMEM;
+    }
+    std::memcpy(copy, bytes.data(), bytes.size());
+    return sqlite3_deserialize(db.getHandle(), schemaName, copy,
+                               static_cast<sqlite3_int64>(bytes.size()),
+                               static_cast<sqlite3_int64>(bytes.size()),
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+}
+
+// A ledger of version 1 in the tables of this version: its rows as they were, and none yet of
+// the tables it had not.
+std::unique_ptr<SQLite::Database> UpgradedFromVersion1(std::string_view bytes) {
+    auto db = NewDatabase();
+    db->exec(std::string(kSchema));
+    db->exec("PRAGMA user_version = " + std::to_string(kLedgerSchemaVersion));
+    db->exec("ATTACH ':memory:' AS old");
+    if (const int rc = Deserialize(*db, "old", bytes); rc != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errstr(rc));
+    }
+    db->exec(
+        "BEGIN;"
+        "INSERT INTO main.saved_with SELECT * FROM old.saved_with;"
+        "INSERT INTO main.events SELECT * FROM old.events;"
+        "INSERT INTO main.names SELECT * FROM old.names;"
+        "INSERT INTO main.kills SELECT * FROM old.kills;"
+        "INSERT INTO main.taken (rowid, event, character_slot, monster_slot, kills) "
+        "SELECT rowid, * FROM old.taken;"
+        "COMMIT;");
+    db->exec("DETACH old");
+    return db;
 }
 
 std::int64_t Count(SQLite::Database& db, const char* sql) {
@@ -380,16 +496,7 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
     }
     try {
         auto db = NewDatabase();
-        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
-        if (copy == nullptr) {
-            return {LedgerOutcome::Damaged, "Cannot allocate memory"};
-        }
-        std::memcpy(copy, bytes.data(), bytes.size());
-        const int rc = sqlite3_deserialize(
-            db->getHandle(), "main", copy, static_cast<sqlite3_int64>(bytes.size()),
-            static_cast<sqlite3_int64>(bytes.size()),
-            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
-        if (rc != SQLITE_OK) {
+        if (const int rc = Deserialize(*db, "main", bytes); rc != SQLITE_OK) {
             return {LedgerOutcome::Damaged, sqlite3_errstr(rc)};
         }
         const auto version = Count(*db, "PRAGMA user_version");
@@ -399,9 +506,9 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
         if (version < 1) {
             return {LedgerOutcome::Damaged, "It is not a history file"};
         }
-        // Older versions are brought up to this one here, a step at a time. The tables are
-        // compared before anything else reads them: only this program's own are taken.
-        if (SchemaOf(*db) != CurrentSchema()) {
+        // The tables are compared before anything else reads them: only this program's own are
+        // taken.
+        if (SchemaOf(*db) != (version == 1 ? SchemaOfVersion1() : CurrentSchema())) {
             return {LedgerOutcome::Damaged, "Its tables are not those of a history file"};
         }
         {
@@ -411,6 +518,10 @@ LedgerResult Ledger::FromBytes(std::string_view bytes, Ledger& into) {
             if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
                 return {LedgerOutcome::Damaged, "It is damaged"};
             }
+        }
+        // Older versions are brought up to this one here, a step at a time.
+        if (version == 1) {
+            db = UpgradedFromVersion1(bytes);
         }
         // Counts of 32 bits over fewer than 2^31 rows add up within 64 bits.
         if (Count(*db, "SELECT COUNT(*) FROM saved_with") > 1 ||
@@ -920,17 +1031,19 @@ LedgerMark Ledger::Mark() const {
     return {Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM events"),
             Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM names"),
             Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM kills"),
-            Count(*db_, "SELECT COALESCE(MAX(rowid), 0) FROM taken")};
+            Count(*db_, "SELECT COALESCE(MAX(rowid), 0) FROM taken"),
+            Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM aliases"),
+            Count(*db_, "SELECT COALESCE(MAX(id), 0) FROM not_same")};
 }
 
 LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
     WaitForWriter();
     const Batch batch(*this);
     LedgerTail tail;
-    // Only deletions and blankings take kills away, and a page import has neither: it spares the
-    // walk through every kill.
+    // Only deletions, blankings and merges take kills away, and a page import has none: it
+    // spares the walk through every kill.
     SQLite::Statement takers(
-        *db_, "SELECT EXISTS (SELECT 1 FROM events WHERE id > ? AND kind IN (3, 4))");
+        *db_, "SELECT EXISTS (SELECT 1 FROM events WHERE id > ? AND kind IN (3, 4, 5))");
     takers.bind(1, mark.event);
     takers.executeStep();
     if (takers.getColumn(0).getInt() != 0) {
@@ -967,6 +1080,25 @@ LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
         remove.bind(1, mark.kill);
         remove.exec();
     }
+    {
+        SQLite::Statement query(*db_,
+                                "SELECT id, removed_by FROM aliases WHERE id <= ? AND "
+                                "removed_by > ?");
+        query.bind(1, mark.alias);
+        query.bind(2, mark.event);
+        while (query.executeStep()) {
+            tail.aliasRemovals_.emplace_back(query.getColumn(0).getInt64(),
+                                             query.getColumn(1).getInt64());
+        }
+        SQLite::Statement restore(*db_,
+                                  "UPDATE aliases SET removed_by = NULL WHERE id <= ? AND "
+                                  "removed_by > ?");
+        restore.bind(1, mark.alias);
+        restore.bind(2, mark.event);
+        restore.exec();
+    }
+    tail.aliases_ = TakeRows(*db_, "aliases", "id", mark.alias);
+    tail.notSame_ = TakeRows(*db_, "not_same", "id", mark.notSame);
     tail.taken_ = TakeRows(*db_, "taken", "rowid", mark.taken);
     tail.names_ = TakeRows(*db_, "names", "id", mark.name);
     tail.events_ = TakeRows(*db_, "events", "id", mark.event);
@@ -1008,6 +1140,15 @@ void Ledger::PutBack(const LedgerTail& tail) {
         take.exec();
         take.reset();
     }
+    PutRows(*db_, "aliases", tail.aliases_);
+    PutRows(*db_, "not_same", tail.notSame_);
+    SQLite::Statement end(*db_, "UPDATE aliases SET removed_by = ? WHERE id = ?");
+    for (const auto& [alias, event] : tail.aliasRemovals_) {
+        end.bind(1, event);
+        end.bind(2, alias);
+        end.exec();
+        end.reset();
+    }
     ForgetNamesTold();
 }
 
@@ -1021,9 +1162,224 @@ void Ledger::ForgetNamesTold() {
     }
 }
 
+namespace {
+
+int NameKindOf(NameKind kind) {
+    return kind == NameKind::Character ? kCharacterName : kMonsterName;
+}
+
+void BindBytes(SQLite::Statement& statement, int at, std::string_view bytes) {
+    statement.bind(at, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+void Ledger::MoveStandingKills(std::int64_t event, const std::string& column, int from, int to,
+                               const std::string& keptName, int nameKind) {
+    const std::string nameColumn = nameKind == kCharacterName ? "character_name" : "monster_name";
+    // The kept slot takes the names as the pages spelled them for the other.
+    SQLite::Statement names(*db_,
+                            "INSERT OR IGNORE INTO names (kind, slot, stored, spelled) "
+                            "SELECT DISTINCT ?, ?, ?, n.spelled FROM kills k JOIN names n "
+                            "ON n.id = k." +
+                                nameColumn + " WHERE k.removed_by IS NULL AND k." + column +
+                                " = ?");
+    names.bind(1, nameKind);
+    names.bind(2, to);
+    BindBytes(names, 3, keptName);
+    names.bind(4, from);
+    names.exec();
+    const std::string slots =
+        column == "character_slot" ? "?, k.monster_slot, " : "k.character_slot, ?, ";
+    const std::string nameIds =
+        "(SELECT id FROM names WHERE kind = ? AND slot = ? AND stored = ? "
+        "AND spelled = n.spelled)";
+    const std::string names2 = nameKind == kCharacterName ? nameIds + ", k.monster_name, "
+                                                          : "k.character_name, " + nameIds + ", ";
+    SQLite::Statement copy(*db_,
+                           "INSERT INTO kills (event, line, character_slot, monster_slot, "
+                           "character_name, monster_name, kills) SELECT k.event, k.line, " +
+                               slots + names2 + "k.kills FROM kills k JOIN names n ON n.id = k." +
+                               nameColumn + " WHERE k.removed_by IS NULL AND k." + column +
+                               " = ? ORDER BY k.id");
+    copy.bind(1, to);
+    copy.bind(2, nameKind);
+    copy.bind(3, to);
+    BindBytes(copy, 4, keptName);
+    copy.bind(5, from);
+    copy.exec();
+    TakeAway(event, " AND " + column + " = ?", {from});
+}
+
+void Ledger::RecordMerge(const TallyStore& store, const MergeSlots& slots) {
+    if (slots.others.empty()) {
+        return;
+    }
+    WaitForWriter();
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kMergeEvent);
+    const bool characters = slots.kind == NameKind::Character;
+    SQLite::Statement set(*db_, characters ? "UPDATE events SET character_slot = ? WHERE id = ?"
+                                           : "UPDATE events SET monster_slot = ? WHERE id = ?");
+    set.bind(1, slots.kept);
+    set.bind(2, event);
+    set.exec();
+    const auto nameOf = [&](int slot) -> const std::string& {
+        return characters ? store.CharacterName(CharacterSlot(slot))
+                          : store.MonsterName(MonsterSlot(slot));
+    };
+    const std::string& kept = nameOf(slots.kept);
+    for (const int other : slots.others) {
+        MoveStandingKills(event, characters ? "character_slot" : "monster_slot", other, slots.kept,
+                          kept, characters ? kCharacterName : kMonsterName);
+        const std::string& name = nameOf(other);
+        if (name == kept) {
+            continue;  // two slots of one name: the name books as it did
+        }
+        RemoveAliasRows(event, slots.kind, name);
+        AddAliasRow(event, slots.kind, name, kept);
+        // Aliases of the merged name go where it goes.
+        SQLite::Statement pointing(*db_,
+                                   "SELECT alias FROM aliases WHERE removed_by IS NULL AND "
+                                   "kind = ? AND target = ? ORDER BY id");
+        pointing.bind(1, NameKindOf(slots.kind));
+        BindBytes(pointing, 2, name);
+        std::vector<std::string> aliases;
+        while (pointing.executeStep()) {
+            aliases.push_back(pointing.getColumn(0).getString());
+        }
+        for (const std::string& alias : aliases) {
+            RemoveAliasRows(event, slots.kind, alias);
+            if (alias != kept) {
+                AddAliasRow(event, slots.kind, alias, kept);
+            }
+        }
+    }
+    ForgetNamesTold();
+}
+
+void Ledger::AddAliasRow(std::int64_t event, NameKind kind, std::string_view alias,
+                         std::string_view target) {
+    SQLite::Statement add(*db_,
+                          "INSERT INTO aliases (event, kind, alias, target) VALUES (?, ?, ?, ?)");
+    add.bind(1, event);
+    add.bind(2, NameKindOf(kind));
+    BindBytes(add, 3, alias);
+    BindBytes(add, 4, target);
+    add.exec();
+}
+
+std::int64_t Ledger::RemoveAliasRows(std::int64_t event, NameKind kind, std::string_view alias) {
+    SQLite::Statement remove(*db_,
+                             "UPDATE aliases SET removed_by = ? WHERE removed_by IS NULL AND "
+                             "kind = ? AND alias = ?");
+    remove.bind(1, event);
+    remove.bind(2, NameKindOf(kind));
+    BindBytes(remove, 3, alias);
+    return remove.exec();
+}
+
+std::optional<std::string> Ledger::AliasTarget(NameKind kind, std::string_view alias) const {
+    SQLite::Statement query(*db_,
+                            "SELECT target FROM aliases WHERE removed_by IS NULL AND kind = ? "
+                            "AND alias = ? ORDER BY id DESC LIMIT 1");
+    query.bind(1, NameKindOf(kind));
+    BindBytes(query, 2, alias);
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    return query.getColumn(0).getString();
+}
+
+NameAliases Ledger::Aliases() const {
+    WaitForWriter();
+    SQLite::Statement query(*db_,
+                            "SELECT kind, alias, target FROM aliases WHERE removed_by IS NULL "
+                            "ORDER BY id");
+    std::vector<NameAlias> aliases;
+    while (query.executeStep()) {
+        aliases.push_back({query.getColumn(0).getInt() == kCharacterName ? NameKind::Character
+                                                                         : NameKind::Monster,
+                           query.getColumn(1).getString(), query.getColumn(2).getString()});
+    }
+    return NameAliases(std::move(aliases));
+}
+
+bool Ledger::AddAlias(NameKind kind, std::string_view alias, std::string_view target) {
+    WaitForWriter();
+    // A target that is an alias itself stands for its own target.
+    std::string resolved(target);
+    if (auto further = AliasTarget(kind, resolved)) {
+        resolved = std::move(*further);
+    }
+    if (alias.empty() || resolved.empty() || resolved == alias) {
+        return false;
+    }
+    if (const auto current = AliasTarget(kind, alias); current && *current == resolved) {
+        return false;
+    }
+    const Batch batch(*this);
+    const std::int64_t event = AddEvent(kAliasEvent);
+    RemoveAliasRows(event, kind, alias);
+    AddAliasRow(event, kind, alias, resolved);
+    SQLite::Statement pointing(*db_,
+                               "SELECT alias FROM aliases WHERE removed_by IS NULL AND kind = ? "
+                               "AND target = ? ORDER BY id");
+    pointing.bind(1, NameKindOf(kind));
+    BindBytes(pointing, 2, alias);
+    std::vector<std::string> aliases;
+    while (pointing.executeStep()) {
+        aliases.push_back(pointing.getColumn(0).getString());
+    }
+    for (const std::string& other : aliases) {
+        RemoveAliasRows(event, kind, other);
+        if (other != resolved) {
+            AddAliasRow(event, kind, other, resolved);
+        }
+    }
+    return true;
+}
+
+bool Ledger::RemoveAlias(NameKind kind, std::string_view alias) {
+    WaitForWriter();
+    if (!AliasTarget(kind, alias)) {
+        return false;
+    }
+    const Batch batch(*this);
+    RemoveAliasRows(AddEvent(kAliasEvent), kind, alias);
+    return true;
+}
+
+void Ledger::RecordNotSame(NameKind kind, std::string_view first, std::string_view second) {
+    WaitForWriter();
+    if (SaidNotSame(kind, first, second)) {
+        return;
+    }
+    const Batch batch(*this);
+    SQLite::Statement add(*db_,
+                          "INSERT INTO not_same (event, kind, first, second) VALUES (?, ?, ?, ?)");
+    add.bind(1, AddEvent(kNotSameEvent));
+    add.bind(2, NameKindOf(kind));
+    BindBytes(add, 3, first);
+    BindBytes(add, 4, second);
+    add.exec();
+}
+
+bool Ledger::SaidNotSame(NameKind kind, std::string_view first, std::string_view second) const {
+    WaitForWriter();
+    SQLite::Statement query(*db_,
+                            "SELECT EXISTS (SELECT 1 FROM not_same WHERE kind = ?1 AND "
+                            "((first = ?2 AND second = ?3) OR (first = ?3 AND second = ?2)))");
+    query.bind(1, NameKindOf(kind));
+    BindBytes(query, 2, first);
+    BindBytes(query, 3, second);
+    query.executeStep();
+    return query.getColumn(0).getInt() != 0;
+}
+
 bool LedgerTail::empty() const {
     return events_.empty() && names_.empty() && kills_.empty() && taken_.empty() &&
-           removals_.empty();
+           removals_.empty() && aliases_.empty() && notSame_.empty() && aliasRemovals_.empty();
 }
 
 std::size_t LedgerTail::MemoryBytes() const {
@@ -1039,8 +1395,9 @@ std::size_t LedgerTail::MemoryBytes() const {
         return bytes;
     };
     return sizeof(*this) + rowsBytes(events_) + rowsBytes(names_) + rowsBytes(taken_) +
-           kills_.capacity() * sizeof(Kill) +
-           removals_.capacity() * sizeof(std::pair<std::int64_t, std::int64_t>);
+           rowsBytes(aliases_) + rowsBytes(notSame_) + kills_.capacity() * sizeof(Kill) +
+           (removals_.capacity() + aliasRemovals_.capacity()) *
+               sizeof(std::pair<std::int64_t, std::int64_t>);
 }
 
 }  // namespace brennock

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "booked_item.h"
+#include "name_aliases.h"
+#include "name_kind.h"
 #include "result.h"
 #include "slots.h"
+#include "tally_merge.h"
 #include "tally_store.h"
 
 namespace SQLite {
@@ -25,7 +28,7 @@ namespace brennock {
 
 // The version of the ledger's tables that this program writes. A ledger of an older version is
 // brought up to it when opened; one of a newer version is not opened.
-inline constexpr int kLedgerSchemaVersion = 1;
+inline constexpr int kLedgerSchemaVersion = 2;
 
 // The turn a kill is filed under: before the history began (the totals of a data file opened
 // without its ledger), a numbered turn, or a page without a turn line. Sorts in that order.
@@ -101,6 +104,8 @@ struct LedgerMark {
     std::int64_t name = 0;
     std::int64_t kill = 0;
     std::int64_t taken = 0;
+    std::int64_t alias = 0;
+    std::int64_t notSame = 0;
 };
 
 // What one change wrote into the ledger, taken out of it again: the rows it added, and the kills
@@ -136,6 +141,10 @@ class LedgerTail {
     std::vector<Row> names_;
     std::vector<Kill> kills_;
     std::vector<Row> taken_;
+    std::vector<Row> aliases_;
+    std::vector<Row> notSame_;
+    // Older aliases the change removed: their rows and the change's events that removed them.
+    std::vector<std::pair<std::int64_t, std::int64_t>> aliasRemovals_;
     // Older kills the change took away: their rows and the change's events that took them.
     std::vector<std::pair<std::int64_t, std::int64_t>> removals_;
 };
@@ -187,6 +196,26 @@ class Ledger {
     // Records that a page's kills were removed: the kills standing from it are taken away, and
     // it no longer counts as a page of the history.
     void RecordPageRemoval(std::int64_t pageEvent);
+
+    // Records a merge before the store makes it: the kills standing for the others are taken
+    // away and stand anew, under the turns they came in, for the kept slot; each other name
+    // becomes an alias of the kept one, and aliases of the others point at the kept one.
+    void RecordMerge(const TallyStore& store, const MergeSlots& slots);
+
+    // The aliases in effect, in the order made. Blanking all data leaves them: the same pages
+    // imported again book as before.
+    [[nodiscard]] NameAliases Aliases() const;
+    // Makes `alias` book under `target` from now on, in place of any alias it had. An alias of
+    // a name to itself, or one that would go round in a circle, is not made: answers whether it
+    // was. Aliases of `alias` come to point at `target`.
+    bool AddAlias(NameKind kind, std::string_view alias, std::string_view target);
+    // Ends an alias: later pages book the name as it stands. Answers whether there was one.
+    bool RemoveAlias(NameKind kind, std::string_view alias);
+
+    // Remembers that two names are not the same, so that they are not offered as alike again.
+    void RecordNotSame(NameKind kind, std::string_view first, std::string_view second);
+    [[nodiscard]] bool SaidNotSame(NameKind kind, std::string_view first,
+                                   std::string_view second) const;
 
     // The pages counted since the last blanking and not removed, in the order counted.
     [[nodiscard]] std::vector<LedgerPage> CountedPages() const;
@@ -258,6 +287,13 @@ class Ledger {
     void TakeAway(std::int64_t event, std::string_view where,
                   std::initializer_list<std::int64_t> values);
     void ForgetNamesTold();
+    void MoveStandingKills(std::int64_t event, const std::string& column, int from, int to,
+                           const std::string& keptName, int nameKind);
+    void AddAliasRow(std::int64_t event, NameKind kind, std::string_view alias,
+                     std::string_view target);
+    std::int64_t RemoveAliasRows(std::int64_t event, NameKind kind, std::string_view alias);
+    [[nodiscard]] std::optional<std::string> AliasTarget(NameKind kind,
+                                                         std::string_view alias) const;
 
     std::unique_ptr<SQLite::Database> db_;
     std::unique_ptr<Statements> statements_;

@@ -227,9 +227,25 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
     if (killer.empty()) {
         return;
     }
+    if (aliases_ != nullptr) {
+        if (const std::string_view target = aliases_->CharacterBookedAs(killer);
+            target.data() != killer.data()) {
+            if (spelled.empty()) {
+                auto known = aliasSpellings_.find(std::string(killer));
+                if (known == aliasSpellings_.end()) {
+                    known = aliasSpellings_.emplace(std::string(killer), Windows1252ToUtf8(killer))
+                                .first;
+                }
+                spelled = known->second;
+            }
+            killer = target;
+        }
+    }
     const CharacterSlot character = store_.FindOrAddCharacter(killer, dialogs_);
     for (const KillLineItem& item : items) {
-        const MonsterSlot monster = FindOrAddMonster(store_, item.monster, dialogs_);
+        const std::string_view monsterName =
+            aliases_ != nullptr ? aliases_->MonsterBookedAs(item.monster) : item.monster;
+        const MonsterSlot monster = FindOrAddMonster(store_, monsterName, dialogs_);
         if (store_.AddKills(character, monster, item.count)) {
             ++into.outcome.killItems;
             into.items.push_back({line, character, monster,

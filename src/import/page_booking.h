@@ -7,10 +7,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "booked_item.h"
 #include "kill_line_parser.h"
+#include "name_aliases.h"
 #include "parsed_page.h"
 #include "slots.h"
 #include "tally_store.h"
@@ -74,6 +76,12 @@ class PageBooker {
   public:
     PageBooker(TallyStore& store, UserDialogs& dialogs) : store_(store), dialogs_(dialogs) {}
 
+    // Names the pages use for characters and types merged into others book under those; with
+    // none (nullptr or empty) every name books as it stands.
+    void UseAliases(const NameAliases* aliases) {
+        aliases_ = aliases != nullptr && !aliases->empty() ? aliases : nullptr;
+    }
+
     BookedPage Book(const ParsedPage& page, TurnRangeTexts range);
 
     // Books the items of one kill line for `killer`; an empty killer books nothing. Counts them
@@ -86,6 +94,10 @@ class PageBooker {
   private:
     TallyStore& store_;
     UserDialogs& dialogs_;
+    const NameAliases* aliases_ = nullptr;
+    // The killers' names that an alias books under another, as the pages spelled them in UTF-8:
+    // the booked items point at them.
+    std::unordered_map<std::string, std::string> aliasSpellings_;
     // Kept from page to page.
     std::vector<const ParsedKillLine*> heldLines_;
     std::vector<KillLineItem> lineItems_;

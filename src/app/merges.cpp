@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "merges.h"
+
+#include "windows1252.h"
+
+namespace brennock {
+namespace {
+
+std::string Utf8(std::string_view stored) {
+    return Windows1252ToUtf8(stored);
+}
+
+// 3000000000 -> "3,000,000,000"
+std::string WithThousands(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::int64_t KillsOf(const TallyStore& store, NameKind kind, int slot) {
+    if (kind == NameKind::Character) {
+        return store.CharacterTotal(CharacterSlot(slot));
+    }
+    std::int64_t kills = 0;
+    for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+        kills += store.KillCount(CharacterSlot(c), MonsterSlot(slot));
+    }
+    return kills;
+}
+
+}  // namespace
+
+std::string MergeRefusedText(const MergePreview& preview) {
+    const MergePreview::Row* over = preview.totals.Fits() ? nullptr : &preview.totals;
+    for (const MergePreview::Row& row : preview.rows) {
+        if (over == nullptr && !row.Fits()) {
+            over = &row;
+        }
+    }
+    std::string text = "The merge was refused: ";
+    if (over == nullptr) {
+        return text + "nothing would change.";
+    }
+    const std::string what = over == &preview.totals ? std::string("the totals")
+                             : preview.kind == NameKind::Character
+                                 ? "the " + Utf8(over->name) + " kills"
+                                 : Utf8(over->name) + "'s kills";
+    return text + what + " would add up to " + WithThousands(over->sum) +
+           ", more than a tally can hold. Nothing was changed.";
+}
+
+bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
+                  const MergeSlots& slots) {
+    const MergeSlots clean = CleanMergeSlots(store, slots);
+    if (clean.others.empty()) {
+        return false;
+    }
+    const MergePreview preview = PreviewMerge(store, clean);
+    if (!preview.Fits()) {
+        dialogs.Notify(MergeRefusedText(preview));
+        return false;
+    }
+    if (history != nullptr) {
+        history->RecordMerge(store, clean);
+    }
+    return MergeSlotsInto(store, clean);
+}
+
+std::string MergeText(const TallyStore& store, const MergeSlots& slots) {
+    const auto nameOf = [&](int slot) {
+        return Utf8(slots.kind == NameKind::Character ? store.CharacterName(CharacterSlot(slot))
+                                                      : store.MonsterName(MonsterSlot(slot)));
+    };
+    const std::string others =
+        slots.others.size() == 1
+            ? nameOf(slots.others.front())
+            : std::to_string(slots.others.size()) +
+                  (slots.kind == NameKind::Character ? " characters" : " monster types");
+    return "merge of " + others + " into " + nameOf(slots.kept);
+}
+
+int SlotOfName(const TallyStore& store, NameKind kind, std::string_view name) {
+    if (name.empty()) {
+        return 0;
+    }
+    if (kind == NameKind::Character) {
+        for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+            if (store.CharacterName(CharacterSlot(c)) == name) {
+                return c;
+            }
+        }
+        return 0;
+    }
+    for (int m = 1; m <= store.MonsterHighWater(); ++m) {
+        if (store.MonsterName(MonsterSlot(m)) == name) {
+            return m;
+        }
+    }
+    return 0;
+}
+
+std::vector<LikelyDuplicate> LikelyDuplicatesOf(const TallyStore& store, const Ledger* history) {
+    return FindLikelyDuplicates(
+        store, [history](NameKind kind, std::string_view first, std::string_view second) {
+            return history != nullptr && history->SaidNotSame(kind, first, second);
+        });
+}
+
+MergeSlots MergeOfPair(const TallyStore& store, const LikelyDuplicate& pair) {
+    const bool secondHasMore =
+        KillsOf(store, pair.kind, pair.second) > KillsOf(store, pair.kind, pair.first);
+    return secondHasMore ? MergeSlots{pair.kind, pair.second, {pair.first}}
+                         : MergeSlots{pair.kind, pair.first, {pair.second}};
+}
+
+}  // namespace brennock

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ledger.h"
+#include "likely_duplicates.h"
+#include "tally_merge.h"
+#include "tally_store.h"
+#include "user_dialogs.h"
+
+namespace brennock {
+
+// Merges the slots as the preview showed them: the merge is recorded in `history` and the names
+// merged away become aliases of the kept one; the tallies count as changed. A merge whose sums
+// would not fit the tallies is refused with a message, and nothing changes. Answers whether it
+// merged.
+bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
+                  const MergeSlots& slots);
+
+// The message of a merge refused: which sum would not fit.
+[[nodiscard]] std::string MergeRefusedText(const MergePreview& preview);
+
+// "merge of aldric into Aldric", "merge of 3 monster types into Orc", for the Edit menu; UTF-8.
+[[nodiscard]] std::string MergeText(const TallyStore& store, const MergeSlots& slots);
+
+// The slot of a character or monster type by its name as stored, 0 for none.
+[[nodiscard]] int SlotOfName(const TallyStore& store, NameKind kind, std::string_view name);
+
+// The pairs of names that look like one, less those the player said are not the same.
+[[nodiscard]] std::vector<LikelyDuplicate> LikelyDuplicatesOf(const TallyStore& store,
+                                                              const Ledger* history);
+
+// The merge a suggested pair makes: the slot with more kills is kept, the first on a tie.
+[[nodiscard]] MergeSlots MergeOfPair(const TallyStore& store, const LikelyDuplicate& pair);
+
+}  // namespace brennock
