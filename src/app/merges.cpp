@@ -81,6 +81,18 @@ std::string MergeText(const TallyStore& store, const MergeSlots& slots) {
     return "merge of " + others + " into " + nameOf(slots.kept);
 }
 
+std::string AliasAdditionText(std::string_view alias, std::string_view target) {
+    return "alias " + Utf8(alias) + " for " + Utf8(target);
+}
+
+std::string AliasRemovalText(std::string_view alias) {
+    return "removal of the alias " + Utf8(alias);
+}
+
+std::string NotSameText(std::string_view first, std::string_view second) {
+    return "not the same: " + Utf8(first) + " and " + Utf8(second);
+}
+
 int SlotOfName(const TallyStore& store, NameKind kind, std::string_view name) {
     if (name.empty()) {
         return 0;

@@ -25,6 +25,12 @@ bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
 // "merge of aldric into Aldric", "merge of 3 monster types into Orc", for the Edit menu; UTF-8.
 [[nodiscard]] std::string MergeText(const TallyStore& store, const MergeSlots& slots);
 
+// For the Edit menu: "alias aldric for Aldric", "removal of the alias aldric", "not the same:
+// Aldric and Aldrick"; names as stored, the texts UTF-8.
+[[nodiscard]] std::string AliasAdditionText(std::string_view alias, std::string_view target);
+[[nodiscard]] std::string AliasRemovalText(std::string_view alias);
+[[nodiscard]] std::string NotSameText(std::string_view first, std::string_view second);
+
 // The slot of a character or monster type by its name as stored, 0 for none.
 [[nodiscard]] int SlotOfName(const TallyStore& store, NameKind kind, std::string_view name);
 

@@ -10,8 +10,6 @@
 
 namespace brennock {
 
-
-
 // Why two stored names look like one, strongest first. Each reason takes the clean-up of the
 // reasons above it a step further:
 //  - blanks: spaces, tabs and non-breaking spaces (0xA0) at either end go, and a run of them

@@ -39,8 +39,9 @@ std::string_view NameAliases::MonsterBookedAs(std::string_view name) const {
         }
         answer = monsterAnswers_.emplace(std::string(name), folded).first;
     }
-    return answer->second == std::string_view::npos ? name
-                                                    : std::string_view(aliases_[answer->second].target);
+    return answer->second == std::string_view::npos
+               ? name
+               : std::string_view(aliases_[answer->second].target);
 }
 
 }  // namespace brennock

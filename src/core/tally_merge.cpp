@@ -31,9 +31,8 @@ bool MergePreview::Row::Fits() const {
 }
 
 bool MergePreview::Fits() const {
-    return totals.Fits() && std::all_of(rows.begin(), rows.end(), [](const Row& row) {
-               return row.Fits();
-           });
+    return totals.Fits() &&
+           std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.Fits(); });
 }
 
 MergeSlots CleanMergeSlots(const TallyStore& store, MergeSlots slots) {
@@ -81,9 +80,8 @@ MergePreview PreviewMerge(const TallyStore& store, const MergeSlots& slots) {
             if (m == 0) {
                 continue;
             }
-            addRow(store.MonsterName(MonsterSlot(m)), [&](int c) {
-                return store.KillCount(CharacterSlot(c), MonsterSlot(m));
-            });
+            addRow(store.MonsterName(MonsterSlot(m)),
+                   [&](int c) { return store.KillCount(CharacterSlot(c), MonsterSlot(m)); });
         }
         preview.totals.name = "Total";
         for (const int c : all) {
@@ -93,9 +91,8 @@ MergePreview PreviewMerge(const TallyStore& store, const MergeSlots& slots) {
         }
     } else {
         for (int c = 1; c <= store.CharacterHighWater(); ++c) {
-            addRow(store.CharacterName(CharacterSlot(c)), [&](int m) {
-                return store.KillCount(CharacterSlot(c), MonsterSlot(m));
-            });
+            addRow(store.CharacterName(CharacterSlot(c)),
+                   [&](int m) { return store.KillCount(CharacterSlot(c), MonsterSlot(m)); });
         }
     }
     return preview;
