@@ -14,6 +14,7 @@
 #include "import_preview.h"
 #include "kill_list_deletions.h"
 #include "ledger_rows.h"
+#include "merges.h"
 #include "page_removal.h"
 #include "scripted_desktop.h"
 #include "temp_folder.h"
@@ -54,6 +55,7 @@ class UndoTest : public ::testing::TestWithParam<Step> {
             folder.Write("old/t2.htm", TurnPage(2, "Cara: killing 2 Wolves and 1 Troll"))};
         ASSERT_TRUE(ImportTurnCommand(*store, desktop, &session.history));
         ASSERT_TRUE(ImportTurnCommand(*store, desktop, &session.history));
+        session.history.AddAlias(NameKind::Monster, "Goblin", "Orc");
     }
 
     Saved Now() const { return {DataFileBytes(*store), testing::LedgerRows(session.history)}; }
@@ -141,6 +143,30 @@ INSTANTIATE_TEST_SUITE_P(
              [](TallyStore& store, FileSession& session, testing::ScriptedDesktop&,
                 const testing::TempFolder&) {
                  RemovePageKills(store, session.history, session.history.CountedPages().at(1));
+             }}),
+        // Cara into Brand: Brand's slot takes her kills, hers is freed, her name an alias.
+        Step{"MergeOfCharacters",
+             [](TallyStore& store, FileSession& session, testing::ScriptedDesktop& desktop,
+                const testing::TempFolder&) {
+                 MergeCommand(store, &session.history, desktop,
+                              {NameKind::Character, 1, {2}});
+             }},
+        // Orc and Troll into Wolf, over both characters.
+        Step{"MergeOfMonsterTypes",
+             [](TallyStore& store, FileSession& session, testing::ScriptedDesktop& desktop,
+                const testing::TempFolder&) {
+                 MergeCommand(store, &session.history, desktop, {NameKind::Monster, 2, {1, 3}});
+             }},
+        Step{"AliasAddedAndAnotherRemoved",
+             [](TallyStore&, FileSession& session, testing::ScriptedDesktop&,
+                const testing::TempFolder&) {
+                 session.history.AddAlias(NameKind::Character, "Brandt", "Brand");
+                 session.history.RemoveAlias(NameKind::Monster, "Goblin");
+             }},
+        Step{"NotTheSame",
+             [](TallyStore&, FileSession& session, testing::ScriptedDesktop&,
+                const testing::TempFolder&) {
+                 session.history.RecordNotSame(NameKind::Character, "Brand", "Brandt");
              }}),
     [](const ::testing::TestParamInfo<Step>& step) { return step.param.name; });
 

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// Merging characters and monster types: the sums, the history, the aliases later pages book
+// under, and what a merge refuses.
+#include "merges.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data_file.h"
+#include "file_commands.h"
+#include "history_summary.h"
+#include "import_commands.h"
+#include "ledger_rows.h"
+#include "result_reason.h"
+#include "scripted_desktop.h"
+#include "store_comparison.h"
+#include "temp_folder.h"
+
+namespace brennock {
+namespace {
+
+std::string TurnPage(int turn, std::string_view kills) {
+    return "Party# 1234 of game # 56\r\nTurn# :" + std::to_string(turn) + "\r\n" +
+           std::string(kills) + "\r\n";
+}
+
+class MergeTest : public ::testing::Test {
+  protected:
+    void Import(int turn, std::string_view kills) {
+        const auto page =
+            folder.Write("t" + std::to_string(turn) + ".htm", TurnPage(turn, kills));
+        ImportPathsCommand(*store, desktop, std::span(&page, 1), &session.history);
+        ASSERT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), "");
+    }
+    int Slot(NameKind kind, std::string_view name) const { return SlotOfName(*store, kind, name); }
+    bool Merge(NameKind kind, std::string_view kept, std::initializer_list<std::string_view> others) {
+        MergeSlots slots{kind, Slot(kind, kept), {}};
+        for (const std::string_view other : others) {
+            slots.others.push_back(Slot(kind, other));
+        }
+        const bool merged = MergeCommand(*store, &session.history, desktop, slots);
+        EXPECT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), "");
+        return merged;
+    }
+    std::int32_t Kills(std::string_view character, std::string_view monster) const {
+        return store->KillCount(CharacterSlot(Slot(NameKind::Character, character)),
+                                MonsterSlot(Slot(NameKind::Monster, monster)));
+    }
+    std::int32_t Total(std::string_view character) const {
+        return store->CharacterTotal(CharacterSlot(Slot(NameKind::Character, character)));
+    }
+    // Every kill of the history as "turn character monster kills".
+    std::vector<std::string> ByTurn() const {
+        std::vector<std::string> rows;
+        for (const TurnKills& row : session.history.KillsByTurn()) {
+            rows.push_back(TurnText(row.turn) + " " + store->CharacterName(row.character) + " " +
+                           store->MonsterName(row.monster) + " " + std::to_string(row.kills));
+        }
+        return rows;
+    }
+
+    std::unique_ptr<TallyStore> store = std::make_unique<TallyStore>();
+    FileSession session;
+    testing::ScriptedDesktop desktop;
+    testing::TempFolder folder;
+};
+
+TEST_F(MergeTest, TheKeptSlotHoldsTheSumsAndTheOthersAreFreed) {
+    Import(1, "Aldric: killing 3 Orcs and 2 Thieves.\r\nBrenna: killing 1 Thief");
+    Import(2, "aldric: killing 1 Orc and 1 Thief\r\n<b>Aldric</b>: killing 4 Wolves");
+
+    ASSERT_TRUE(Merge(NameKind::Character, "Aldric", {"aldric", "<b>Aldric</b>"}));
+    EXPECT_EQ(Kills("Aldric", "Orc"), 4);
+    EXPECT_EQ(Kills("Aldric", "Thief"), 1);
+    EXPECT_EQ(Kills("Aldric", "Wolf"), 4);
+    EXPECT_EQ(Total("Aldric"), 11);
+    EXPECT_EQ(Slot(NameKind::Character, "aldric"), 0);
+    EXPECT_TRUE(store->CharacterName(CharacterSlot(3)).empty());  // aldric's slot
+    EXPECT_EQ(store->DataDirty(), 1);
+
+    // A merge of types sums every character's kills of them; the totals stay.
+    ASSERT_TRUE(Merge(NameKind::Monster, "Thief", {"Thieves."}));
+    EXPECT_EQ(Kills("Aldric", "Thief"), 3);
+    EXPECT_EQ(Kills("Brenna", "Thief"), 1);
+    EXPECT_EQ(Total("Aldric"), 11);
+    EXPECT_EQ(Slot(NameKind::Monster, "Thieves."), 0);
+
+    // The history files the merged kills under the turns they came in.
+    EXPECT_EQ(ByTurn(), (std::vector<std::string>{
+                            "1 Aldric Orc 3", "1 Aldric Thief 2", "1 Brenna Thief 1",
+                            "2 Aldric Orc 1", "2 Aldric Thief 1", "2 Aldric Wolf 4"}));
+    // And the kept character is known by every spelling its kills came under.
+    std::vector<std::string> spellings;
+    for (const Spelling& spelling : session.history.CharacterSpellings()) {
+        if (spelling.character == CharacterSlot(1)) {
+            spellings.push_back(spelling.text);
+        }
+    }
+    EXPECT_EQ(spellings, (std::vector<std::string>{"Aldric", "aldric", "<b>Aldric</b>"}));
+}
+
+TEST_F(MergeTest, LaterPagesThatNameAnAliasBookUnderTheKeptName) {
+    Import(1, "Aldric: killing 2 Thieves. and 1 Wolf\r\naldric: killing 1 Thief and 1 Warg");
+    ASSERT_TRUE(Merge(NameKind::Character, "Aldric", {"aldric"}));
+    ASSERT_TRUE(Merge(NameKind::Monster, "Thief", {"Thieves."}));
+    ASSERT_TRUE(Merge(NameKind::Monster, "Warg", {"Wolf"}));
+
+    // "Wolves" folds onto the alias "Wolf" as it folded onto the type.
+    Import(2, "aldric: killing 3 Thieves. and 2 Wolves\r\nAldric: killing 1 Thief");
+    EXPECT_EQ(Slot(NameKind::Character, "aldric"), 0);
+    EXPECT_EQ(Slot(NameKind::Monster, "Thieves."), 0);
+    EXPECT_EQ(Slot(NameKind::Monster, "Wolves"), 0);
+    EXPECT_EQ(Kills("Aldric", "Thief"), 7);
+    EXPECT_EQ(Kills("Aldric", "Warg"), 4);
+    EXPECT_EQ(Total("Aldric"), 11);
+
+    // A merge into a name that is itself merged later carries its aliases along.
+    Import(3, "Cara: killing 1 Rat");
+    ASSERT_TRUE(Merge(NameKind::Character, "Cara", {"Aldric"}));
+    Import(4, "aldric: killing 1 Rat");
+    EXPECT_EQ(Kills("Cara", "Rat"), 2);
+    EXPECT_EQ(Slot(NameKind::Character, "Aldric"), 0);
+
+    // An alias removed leaves what it booked, and later pages book the name as it stands.
+    ASSERT_TRUE(session.history.RemoveAlias(NameKind::Character, "aldric"));
+    Import(5, "aldric: killing 1 Rat");
+    EXPECT_EQ(Kills("aldric", "Rat"), 1);
+    EXPECT_EQ(Kills("Cara", "Rat"), 2);
+}
+
+TEST_F(MergeTest, AMergeWhoseSumsDoNotFitIsRefusedAndChangesNothing) {
+    Import(1, "Aldric: killing 2000000000 Orcs\r\nBrenna: killing 2000000000 Orcs");
+    const auto before = testing::CopyOfStore(*store);
+    const std::string rows = testing::LedgerRows(session.history);
+
+    EXPECT_FALSE(Merge(NameKind::Character, "Aldric", {"Brenna"}));
+    EXPECT_EQ(desktop.dialogs.texts().back(),
+              "The merge was refused: the totals would add up to 4,000,000,000, more than a "
+              "tally can hold. Nothing was changed.");
+    EXPECT_TRUE(testing::SameStore(*store, *before));
+    EXPECT_EQ(testing::LedgerRows(session.history), rows);
+    EXPECT_FALSE(Merge(NameKind::Monster, "Orc", {}));  // nothing to merge
+
+    Import(2, "Cara: killing 1 Rat and 2000000000 Wolves\r\nCara: killing 2000000000 Rats");
+    const auto withCara = testing::CopyOfStore(*store);
+    const std::string caraRows = testing::LedgerRows(session.history);
+    EXPECT_FALSE(Merge(NameKind::Monster, "Rat", {"Wolf"}));
+    EXPECT_EQ(desktop.dialogs.texts().back(),
+              "The merge was refused: Cara's kills would add up to 4,000,000,001, more than a "
+              "tally can hold. Nothing was changed.");
+    EXPECT_TRUE(testing::SameStore(*store, *withCara));
+    EXPECT_EQ(testing::LedgerRows(session.history), caraRows);
+    EXPECT_TRUE(session.history.Aliases().empty());
+}
+
+TEST_F(MergeTest, AliasesAndPairsSaidNotTheSameSurviveASaveAndAReopen) {
+    Import(1, "Aldric: killing 1 Orc\r\naldric: killing 1 Orc\r\nAldrick: killing 1 Orc");
+    ASSERT_TRUE(Merge(NameKind::Character, "Aldric", {"aldric"}));
+    ASSERT_TRUE(session.history.AddAlias(NameKind::Monster, "Ork", "Orc"));
+    session.history.RecordNotSame(NameKind::Character, "Aldric", "Aldrick");
+    const auto file = folder.path() / "campaign.mvk";
+    ASSERT_EQ(testing::ReasonOf(SaveDataFileTo(*store, session, desktop, file)), "");
+
+    store = std::make_unique<TallyStore>();
+    session = FileSession();
+    ASSERT_EQ(testing::ReasonOf(LoadDataFileFrom(*store, session, desktop, file)), "");
+    EXPECT_EQ(session.history.Aliases().all(),
+              (std::vector<NameAlias>{{NameKind::Character, "aldric", "Aldric"},
+                                      {NameKind::Monster, "Ork", "Orc"}}));
+    EXPECT_TRUE(session.history.SaidNotSame(NameKind::Character, "Aldrick", "Aldric"));
+    EXPECT_FALSE(session.history.SaidNotSame(NameKind::Monster, "Aldrick", "Aldric"));
+    Import(2, "aldric: killing 2 Orks");
+    EXPECT_EQ(Kills("Aldric", "Orc"), 4);
+}
+
+// Aliases end where they would go round: a page's name books under one name, never itself.
+TEST_F(MergeTest, AnAliasOfANameToItselfOrInACircleIsNotMade) {
+    EXPECT_FALSE(session.history.AddAlias(NameKind::Character, "Aldric", "Aldric"));
+    ASSERT_TRUE(session.history.AddAlias(NameKind::Character, "aldric", "Aldric"));
+    EXPECT_FALSE(session.history.AddAlias(NameKind::Character, "Aldric", "aldric"));
+    EXPECT_FALSE(session.history.AddAlias(NameKind::Character, "aldric", "Aldric"));
+    // An alias of an alias goes straight to the end.
+    ASSERT_TRUE(session.history.AddAlias(NameKind::Character, "ALDRIC", "aldric"));
+    ASSERT_TRUE(session.history.AddAlias(NameKind::Character, "Aldric", "Al"));
+    EXPECT_EQ(session.history.Aliases().all(),
+              (std::vector<NameAlias>{{NameKind::Character, "ALDRIC", "Al"},
+                                      {NameKind::Character, "Aldric", "Al"},
+                                      {NameKind::Character, "aldric", "Al"}}));
+    EXPECT_FALSE(session.history.RemoveAlias(NameKind::Monster, "aldric"));
+}
+
+TEST_F(MergeTest, AStepTextNamesWhatWasMerged) {
+    Import(1, "Aldric: killing 1 Orc and 1 Ork\r\naldric: killing 1 Orc\r\nAlDric: killing 1 Orc");
+    EXPECT_EQ(MergeText(*store, {NameKind::Character, 1, {2}}), "merge of aldric into Aldric");
+    EXPECT_EQ(MergeText(*store, {NameKind::Character, 1, {2, 3}}),
+              "merge of 2 characters into Aldric");
+    EXPECT_EQ(MergeText(*store, {NameKind::Monster, 1, {2}}), "merge of Ork into Orc");
+}
+
+// A history written before merges existed opens with all it held, and takes merges from then on.
+TEST(OlderHistory, AHistoryOfTheFirstVersionIsBroughtUpToDate) {
+    std::ifstream in(std::string(BRENNOCK_FIXTURES) + "/history/version-1.history",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    Ledger ledger;
+    ASSERT_EQ(testing::ReasonOf(Ledger::FromBytes(bytes, ledger)), "");
+
+    // The same pages booked afresh, less the one whose kills were taken off again.
+    TallyStore store;
+    testing::ScriptedDesktop desktop;
+    const std::vector<std::filesystem::path> pages = {
+        std::string(BRENNOCK_FIXTURES) + "/history/t1.htm",
+        std::string(BRENNOCK_FIXTURES) + "/history/t2.htm"};
+    ImportPathsCommand(store, desktop, pages, nullptr);
+    EXPECT_EQ(testing::ReasonOf(ledger.CheckAgainst(store)), "");
+    EXPECT_EQ(ledger.CountedPages().size(), 2U);
+    EXPECT_EQ(ledger.KillsByTurn().size(), 5U);
+    EXPECT_TRUE(ledger.Aliases().empty());
+
+    ledger.RecordMerge(store, {NameKind::Character, 1, {3}});
+    ASSERT_TRUE(MergeSlotsInto(store, {NameKind::Character, 1, {3}}));
+    Ledger reopened;
+    ASSERT_EQ(testing::ReasonOf(Ledger::FromBytes(ledger.ToBytes(), reopened)), "");
+    EXPECT_EQ(testing::ReasonOf(reopened.CheckAgainst(store)), "");
+    EXPECT_EQ(reopened.Aliases().all(),
+              (std::vector<NameAlias>{{NameKind::Character, "aldric", "Aldric"}}));
+}
+
+}  // namespace
+}  // namespace brennock
