@@ -29,12 +29,12 @@ enum class Likeness {
                      // the same, or one a singular or plural form of the other by the folding
                      // rules (MatchMonsterName)
     OneLetter,       // after markup, blanks and punctuation, with letter case kept, one letter
-                     // apart: one changed, added or taken away. Both names have kOneLetterMinimum
-                     // characters or more, and the letter is neither a digit nor a word on its
-                     // own: "Guard 1" and "Guard 2", "Troll A" and "Troll B" are different ones
+                     // apart: one changed, added or taken away, not a digit, in a word of
+                     // kOneLetterMinimum characters or more. "Bear" and "Boar", "Cave rat" and
+                     // "Cave bat", "Guard 1" and "Guard 2", "Troll A" and "Troll B" stay apart
 };
 
-// Shorter names are too often different words one letter apart: "Bear" and "Boar".
+// Shorter words are too often other words one letter apart: "Bear" and "Boar".
 inline constexpr std::size_t kOneLetterMinimum = 5;
 
 struct LikelyDuplicate {

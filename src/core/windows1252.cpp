@@ -143,6 +143,23 @@ std::string ConvertUtf8(std::string_view text, NoteOffset note) {
     return out;
 }
 
+char LowerCaseByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {
+        return static_cast<char>(byte + 0x20);
+    }
+    switch (byte) {
+        case 0x8A:
+        case 0x8C:
+        case 0x8E:
+            return static_cast<char>(byte + 0x10);
+        case 0x9F:
+            return '\xFF';
+        default:
+            return c;
+    }
+}
+
 }  // namespace
 
 std::string Utf8ToWindows1252(std::string_view text) {
@@ -157,6 +174,14 @@ std::string Utf8ToWindows1252(std::string_view text, std::vector<std::uint32_t>&
             sourceOffsets.push_back(static_cast<std::uint32_t>(pos));
         }
     });
+}
+
+std::string LowerCaseWindows1252(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = LowerCaseByte(c);
+    }
+    return lower;
 }
 
 }  // namespace brennock

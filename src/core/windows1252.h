@@ -26,4 +26,9 @@ namespace brennock {
                                             std::vector<std::uint32_t>& sourceOffsets,
                                             std::size_t step);
 
+// Every capital letter of Windows-1252 becomes its small letter: A-Z, the accented capitals
+// 0xC0-0xDE but for the sign 0xD7, and \x8A, \x8C, \x8E and \x9F (S, OE and Z with caron, Y
+// with diaeresis). Letters without a capital (0xDF) and every other byte stay.
+[[nodiscard]] std::string LowerCaseWindows1252(std::string_view text);
+
 }  // namespace brennock

@@ -37,5 +37,20 @@ TEST(Windows1252, TellsValidUtf8) {
     EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
 }
 
+TEST(Windows1252, LowerCasesEveryCapitalAndNothingElse) {
+    EXPECT_EQ(LowerCaseWindows1252("AZ\xC0\xC9\xDE\x8A\x8C\x8E\x9F"),
+              "az\xE0\xE9\xFE\x9A\x9C\x9E\xFF");
+    // The multiplication sign, sharp s, the division sign, the non-breaking space, digits and
+    // marks have no small form.
+    const std::string others = "az09 .<\xD7\xDF\xF7\xA0\x80\x9A\xFF";
+    EXPECT_EQ(LowerCaseWindows1252(others), others);
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all += static_cast<char>(b);
+    }
+    const std::string lower = LowerCaseWindows1252(all);
+    EXPECT_EQ(LowerCaseWindows1252(lower), lower);
+}
+
 }  // namespace
 }  // namespace brennock
