@@ -152,17 +152,15 @@ bool OneLetterApart(std::string_view a, std::string_view b) {
     if (a.size() > b.size() + 1) {
         return false;
     }
-    const std::size_t at =
-        static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
-                                 a.begin());
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     if (at == a.size() || IsDigit(a[at])) {
         return false;  // the same text, or a number
     }
     // The texts agree but at `at`, so the word there is as long in both; where a letter was
     // taken away, the shorter text's word is the shorter one.
     if (a.size() > b.size()) {
-        return a.substr(at + 1) == b.substr(at) &&
-               WordLengthAround(b, at, 0) >= kOneLetterMinimum;
+        return a.substr(at + 1) == b.substr(at) && WordLengthAround(b, at, 0) >= kOneLetterMinimum;
     }
     return a.substr(at + 1) == b.substr(at + 1) && !IsDigit(b[at]) &&
            WordLengthAround(a, at, 1) >= kOneLetterMinimum;
@@ -174,8 +172,7 @@ class Offers {
     explicit Offers(NameKind kind) : kind_(kind) {}
 
     void Add(const NameForms& a, const NameForms& b, Likeness why) {
-        offers_.push_back(
-            {.kind = kind_, .first = a.slot, .second = b.slot, .why = why});
+        offers_.push_back({.kind = kind_, .first = a.slot, .second = b.slot, .why = why});
         if (a.slot > b.slot) {
             std::swap(offers_.back().first, offers_.back().second);
         }
@@ -290,8 +287,8 @@ void OfferOneLetterApart(std::span<const NameForms> names, Offers& offers) {
         return std::tie(x.hash, x.name) < std::tie(y.hash, y.name);
     });
     for (auto run = filed.begin(); run != filed.end();) {
-        const auto runEnd = std::find_if(run, filed.end(),
-                                         [&](const Filed& f) { return f.hash != run->hash; });
+        const auto runEnd =
+            std::find_if(run, filed.end(), [&](const Filed& f) { return f.hash != run->hash; });
         for (auto a = run; a != runEnd; ++a) {
             for (auto b = a + 1; b != runEnd; ++b) {
                 const NameForms& x = names[a->name];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "by_turn_csv.h"
 #include "data_file.h"
 #include "file_commands.h"
 #include "history_summary.h"
@@ -29,16 +30,30 @@ std::string TurnPage(int turn, std::string_view kills) {
            std::string(kills) + "\r\n";
 }
 
+}  // namespace
+
+void PrintTo(const NameAlias& alias, std::ostream* out) {
+    *out << (alias.kind == NameKind::Character ? "character " : "monster ") << alias.alias << " -> "
+         << alias.target;
+}
+
+namespace {
+
+std::vector<NameAlias> AliasList(const Ledger& history) {
+    const NameAliases aliases = history.Aliases();
+    return {aliases.all().begin(), aliases.all().end()};
+}
+
 class MergeTest : public ::testing::Test {
   protected:
     void Import(int turn, std::string_view kills) {
-        const auto page =
-            folder.Write("t" + std::to_string(turn) + ".htm", TurnPage(turn, kills));
+        const auto page = folder.Write("t" + std::to_string(turn) + ".htm", TurnPage(turn, kills));
         ImportPathsCommand(*store, desktop, std::span(&page, 1), &session.history);
         ASSERT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), "");
     }
     int Slot(NameKind kind, std::string_view name) const { return SlotOfName(*store, kind, name); }
-    bool Merge(NameKind kind, std::string_view kept, std::initializer_list<std::string_view> others) {
+    bool Merge(NameKind kind, std::string_view kept,
+               std::initializer_list<std::string_view> others) {
         MergeSlots slots{kind, Slot(kind, kept), {}};
         for (const std::string_view other : others) {
             slots.others.push_back(Slot(kind, other));
@@ -77,7 +92,7 @@ TEST_F(MergeTest, TheKeptSlotHoldsTheSumsAndTheOthersAreFreed) {
     ASSERT_TRUE(Merge(NameKind::Character, "Aldric", {"aldric", "<b>Aldric</b>"}));
     EXPECT_EQ(Kills("Aldric", "Orc"), 4);
     EXPECT_EQ(Kills("Aldric", "Thief"), 1);
-    EXPECT_EQ(Kills("Aldric", "Wolf"), 4);
+    EXPECT_EQ(Kills("Aldric", "Wolves"), 4);
     EXPECT_EQ(Total("Aldric"), 11);
     EXPECT_EQ(Slot(NameKind::Character, "aldric"), 0);
     EXPECT_TRUE(store->CharacterName(CharacterSlot(3)).empty());  // aldric's slot
@@ -91,9 +106,9 @@ TEST_F(MergeTest, TheKeptSlotHoldsTheSumsAndTheOthersAreFreed) {
     EXPECT_EQ(Slot(NameKind::Monster, "Thieves."), 0);
 
     // The history files the merged kills under the turns they came in.
-    EXPECT_EQ(ByTurn(), (std::vector<std::string>{
-                            "1 Aldric Orc 3", "1 Aldric Thief 2", "1 Brenna Thief 1",
-                            "2 Aldric Orc 1", "2 Aldric Thief 1", "2 Aldric Wolf 4"}));
+    EXPECT_EQ(ByTurn(), (std::vector<std::string>{"1 Aldric Orc 3", "1 Aldric Thief 2",
+                                                  "1 Brenna Thief 1", "2 Aldric Orc 1",
+                                                  "2 Aldric Thief 1", "2 Aldric Wolves 4"}));
     // And the kept character is known by every spelling its kills came under.
     std::vector<std::string> spellings;
     for (const Spelling& spelling : session.history.CharacterSpellings()) {
@@ -146,10 +161,13 @@ TEST_F(MergeTest, AMergeWhoseSumsDoNotFitIsRefusedAndChangesNothing) {
     EXPECT_EQ(testing::LedgerRows(session.history), rows);
     EXPECT_FALSE(Merge(NameKind::Monster, "Orc", {}));  // nothing to merge
 
-    Import(2, "Cara: killing 1 Rat and 2000000000 Wolves\r\nCara: killing 2000000000 Rats");
+    // A character's counts fit within its total unless some are below 0.
+    Import(
+        2,
+        "Cara: killing 2000000000 Rats and -2000000000 Goblins\r\nCara: killing 2000000001 Wolves");
     const auto withCara = testing::CopyOfStore(*store);
     const std::string caraRows = testing::LedgerRows(session.history);
-    EXPECT_FALSE(Merge(NameKind::Monster, "Rat", {"Wolf"}));
+    EXPECT_FALSE(Merge(NameKind::Monster, "Rats", {"Wolves"}));
     EXPECT_EQ(desktop.dialogs.texts().back(),
               "The merge was refused: Cara's kills would add up to 4,000,000,001, more than a "
               "tally can hold. Nothing was changed.");
@@ -169,7 +187,7 @@ TEST_F(MergeTest, AliasesAndPairsSaidNotTheSameSurviveASaveAndAReopen) {
     store = std::make_unique<TallyStore>();
     session = FileSession();
     ASSERT_EQ(testing::ReasonOf(LoadDataFileFrom(*store, session, desktop, file)), "");
-    EXPECT_EQ(session.history.Aliases().all(),
+    EXPECT_EQ(AliasList(session.history),
               (std::vector<NameAlias>{{NameKind::Character, "aldric", "Aldric"},
                                       {NameKind::Monster, "Ork", "Orc"}}));
     EXPECT_TRUE(session.history.SaidNotSame(NameKind::Character, "Aldrick", "Aldric"));
@@ -187,10 +205,10 @@ TEST_F(MergeTest, AnAliasOfANameToItselfOrInACircleIsNotMade) {
     // An alias of an alias goes straight to the end.
     ASSERT_TRUE(session.history.AddAlias(NameKind::Character, "ALDRIC", "aldric"));
     ASSERT_TRUE(session.history.AddAlias(NameKind::Character, "Aldric", "Al"));
-    EXPECT_EQ(session.history.Aliases().all(),
-              (std::vector<NameAlias>{{NameKind::Character, "ALDRIC", "Al"},
-                                      {NameKind::Character, "Aldric", "Al"},
-                                      {NameKind::Character, "aldric", "Al"}}));
+    EXPECT_EQ(AliasList(session.history),
+              (std::vector<NameAlias>{{NameKind::Character, "Aldric", "Al"},
+                                      {NameKind::Character, "aldric", "Al"},
+                                      {NameKind::Character, "ALDRIC", "Al"}}));
     EXPECT_FALSE(session.history.RemoveAlias(NameKind::Monster, "aldric"));
 }
 
@@ -227,7 +245,7 @@ TEST(OlderHistory, AHistoryOfTheFirstVersionIsBroughtUpToDate) {
     Ledger reopened;
     ASSERT_EQ(testing::ReasonOf(Ledger::FromBytes(ledger.ToBytes(), reopened)), "");
     EXPECT_EQ(testing::ReasonOf(reopened.CheckAgainst(store)), "");
-    EXPECT_EQ(reopened.Aliases().all(),
+    EXPECT_EQ(AliasList(reopened),
               (std::vector<NameAlias>{{NameKind::Character, "aldric", "Aldric"}}));
 }
 

@@ -143,13 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
              [](TallyStore& store, FileSession& session, testing::ScriptedDesktop&,
                 const testing::TempFolder&) {
                  RemovePageKills(store, session.history, session.history.CountedPages().at(1));
-             }}),
+             }},
         // Cara into Brand: Brand's slot takes her kills, hers is freed, her name an alias.
         Step{"MergeOfCharacters",
              [](TallyStore& store, FileSession& session, testing::ScriptedDesktop& desktop,
                 const testing::TempFolder&) {
-                 MergeCommand(store, &session.history, desktop,
-                              {NameKind::Character, 1, {2}});
+                 MergeCommand(store, &session.history, desktop, {NameKind::Character, 1, {2}});
              }},
         // Orc and Troll into Wolf, over both characters.
         Step{"MergeOfMonsterTypes",

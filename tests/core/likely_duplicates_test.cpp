@@ -72,28 +72,32 @@ TEST_P(LikelyPairs, AreOfferedOnceWithTheirReasonWhicheverSlotEachHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachReason, LikelyPairs,
-    ::testing::Values(NamePair{K::Character, "Aldric", "Aldric", L::SameName},
-                      NamePair{K::Character, "Aldric", "aldric ", L::CaseOrBlanks},
-                      NamePair{K::Character, "\xC9lise", "\xE9lise", L::CaseOrBlanks},
-                      NamePair{K::Character, "\tBrenna  VALE\xA0", "brenna vale", L::CaseOrBlanks},
-                      NamePair{K::Character, "<b>Aldric</b>", "Aldric", L::Markup},
-                      NamePair{K::Character, "Aldric <i>the</i> Bold", "aldric the bold",
-                               L::Markup},
-                      NamePair{K::Character, "Aldric.", "Aldric", L::Punctuation},
-                      NamePair{K::Character, "<b>aldric</b> !?", "Aldric", L::Punctuation},
-                      NamePair{K::Character, "Aldric", "Aldrick", L::OneLetter},
-                      NamePair{K::Character, "Aldric.", "Aldrik", L::OneLetter},
-                      NamePair{K::Monster, "\x8A" "aman", "\x9A" "aman", L::CaseOrBlanks},
-                      NamePair{K::Monster, "<b>Orc</b>", "orc", L::Markup},
-                      NamePair{K::Monster, "Thieves.", "Thief", L::SingularPlural},
-                      NamePair{K::Monster, "Swordsmen guards.", "Swordsman guard",
-                               L::SingularPlural},
-                      NamePair{K::Monster, "7 Wolf", "Wolf", L::SingularPlural},
-                      NamePair{K::Monster, "12 wolves", "Wolf", L::SingularPlural},
-                      NamePair{K::Monster, "Wolves", "Wolf", L::SingularPlural},
-                      NamePair{K::Monster, "Goblin", "Goblinn", L::OneLetter},
-                      NamePair{K::Monster, "Goblin archer", "Gobln archer", L::OneLetter},
-                      NamePair{K::Monster, "Goblin archer", "Goblinarcher", L::OneLetter}));
+    ::testing::Values(
+        NamePair{K::Character, "Aldric", "Aldric", L::SameName},
+        NamePair{K::Character, "Aldric", "aldric ", L::CaseOrBlanks},
+        NamePair{K::Character, "\xC9lise", "\xE9lise", L::CaseOrBlanks},
+        NamePair{K::Character, "\tBrenna  VALE\xA0", "brenna vale", L::CaseOrBlanks},
+        NamePair{K::Character, "<b>Aldric</b>", "Aldric", L::Markup},
+        NamePair{K::Character, "Aldric <i>the</i> Bold", "aldric the bold", L::Markup},
+        NamePair{K::Character, "Aldric.", "Aldric", L::Punctuation},
+        NamePair{K::Character, "<b>aldric</b> !?", "Aldric", L::Punctuation},
+        NamePair{K::Character, "Aldric", "Aldrick", L::OneLetter},
+        NamePair{K::Character, "Aldric.", "Aldrik", L::OneLetter},
+        NamePair{K::Monster,
+                 "\x8A"
+                 "aman",
+                 "\x9A"
+                 "aman",
+                 L::CaseOrBlanks},
+        NamePair{K::Monster, "<b>Orc</b>", "orc", L::Markup},
+        NamePair{K::Monster, "Thieves.", "Thief", L::SingularPlural},
+        NamePair{K::Monster, "Swordsmen guards.", "Swordsman guard", L::SingularPlural},
+        NamePair{K::Monster, "7 Wolf", "Wolf", L::SingularPlural},
+        NamePair{K::Monster, "12 wolves", "Wolf", L::SingularPlural},
+        NamePair{K::Monster, "Wolves", "Wolf", L::SingularPlural},
+        NamePair{K::Monster, "Goblin", "Goblinn", L::OneLetter},
+        NamePair{K::Monster, "Goblin archer", "Gobln archer", L::OneLetter},
+        NamePair{K::Monster, "Goblin archer", "Goblinarcher", L::OneLetter}));
 
 struct DistinctPair {
     const char* a;

@@ -23,7 +23,8 @@ inline std::string LedgerRows(const Ledger& ledger) {
                         static_cast<sqlite3_int64>(bytes.size()),
                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     std::string rows;
-    for (const char* table : {"saved_with", "events", "names", "kills", "taken", "aliases", "not_same"}) {
+    for (const char* table :
+         {"saved_with", "events", "names", "kills", "taken", "aliases", "not_same"}) {
         rows += std::string(table) + ":\n";
         SQLite::Statement query(db,
                                 std::string("SELECT rowid, * FROM ") + table + " ORDER BY rowid");
