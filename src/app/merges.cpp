@@ -120,11 +120,26 @@ std::vector<LikelyDuplicate> LikelyDuplicatesOf(const TallyStore& store, const L
         });
 }
 
+MergeSlots MergeOfSlots(const TallyStore& store, NameKind kind, const std::vector<int>& slots) {
+    MergeSlots merge{kind, 0, {}};
+    std::int64_t most = 0;
+    for (const int slot : slots) {
+        const std::int64_t kills = KillsOf(store, kind, slot);
+        if (merge.kept == 0 || kills > most) {
+            merge.kept = slot;
+            most = kills;
+        }
+    }
+    for (const int slot : slots) {
+        if (slot != merge.kept) {
+            merge.others.push_back(slot);
+        }
+    }
+    return merge;
+}
+
 MergeSlots MergeOfPair(const TallyStore& store, const LikelyDuplicate& pair) {
-    const bool secondHasMore =
-        KillsOf(store, pair.kind, pair.second) > KillsOf(store, pair.kind, pair.first);
-    return secondHasMore ? MergeSlots{pair.kind, pair.second, {pair.first}}
-                         : MergeSlots{pair.kind, pair.first, {pair.second}};
+    return MergeOfSlots(store, pair.kind, {pair.first, pair.second});
 }
 
 }  // namespace brennock

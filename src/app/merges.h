@@ -38,6 +38,11 @@ bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
 [[nodiscard]] std::vector<LikelyDuplicate> LikelyDuplicatesOf(const TallyStore& store,
                                                               const Ledger* history);
 
+// The merge of slots of one kind chosen together: the slot with the most kills is kept (for a
+// monster type, the kills of all characters), the first on a tie; the others go into it.
+[[nodiscard]] MergeSlots MergeOfSlots(const TallyStore& store, NameKind kind,
+                                      const std::vector<int>& slots);
+
 // The merge a suggested pair makes: the slot with more kills is kept, the first on a tie.
 [[nodiscard]] MergeSlots MergeOfPair(const TallyStore& store, const LikelyDuplicate& pair);
 

@@ -212,6 +212,42 @@ TEST_F(MergeTest, AnAliasOfANameToItselfOrInACircleIsNotMade) {
     EXPECT_FALSE(session.history.RemoveAlias(NameKind::Monster, "aldric"));
 }
 
+// Names chosen together, or offered as a pair, keep the one with the most kills, a monster
+// type's counted over every character; on a tie the first.
+TEST_F(MergeTest, TheNameWithTheMostKillsIsKeptAndTheFirstOnATie) {
+    // Aldric 5, aldric 2, Aldrik 3, Brenna 2; Orc 6, Ork 5.
+    Import(1,
+           "Aldric: killing 1 Orc and 4 Ork\r\naldric: killing 2 Orc\r\nAldrik: killing 3 Orcs\r\n"
+           "Brenna: killing 1 Ork and 1 Wolf");
+    struct Case {
+        NameKind kind;
+        std::vector<std::string_view> names;
+        std::string_view kept;
+    };
+    const std::vector<Case> cases = {
+        {NameKind::Character, {"aldric", "Aldric", "Aldrik"}, "Aldric"},
+        {NameKind::Character, {"Aldrik", "aldric"}, "Aldrik"},
+        {NameKind::Character, {"aldric", "Brenna"}, "aldric"},
+        {NameKind::Character, {"Brenna", "aldric"}, "Brenna"},
+        {NameKind::Monster, {"Ork", "Orc"}, "Orc"}};  // though Aldric killed more Ork
+    for (const Case& c : cases) {
+        std::vector<int> slots;
+        for (const std::string_view name : c.names) {
+            slots.push_back(Slot(c.kind, name));
+        }
+        const MergeSlots merge = MergeOfSlots(*store, c.kind, slots);
+        std::vector<int> others = slots;
+        std::erase(others, merge.kept);
+        EXPECT_EQ(merge.kept, Slot(c.kind, c.kept)) << c.names.front() << " " << c.names.back();
+        EXPECT_EQ(merge.others, others) << c.names.front() << " " << c.names.back();
+    }
+    const MergeSlots pair =
+        MergeOfPair(*store, {NameKind::Character, Slot(NameKind::Character, "Aldric"),
+                             Slot(NameKind::Character, "aldric"), Likeness::CaseOrBlanks});
+    EXPECT_EQ(pair.kept, Slot(NameKind::Character, "Aldric"));
+    EXPECT_EQ(pair.others, std::vector<int>{Slot(NameKind::Character, "aldric")});
+}
+
 TEST_F(MergeTest, AStepTextNamesWhatWasMerged) {
     Import(1, "Aldric: killing 1 Orc and 1 Ork\r\naldric: killing 1 Orc\r\nAlDric: killing 1 Orc");
     EXPECT_EQ(MergeText(*store, {NameKind::Character, 1, {2}}), "merge of aldric into Aldric");
