@@ -19,17 +19,6 @@ std::string WithThousands(std::int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
-std::int64_t KillsOf(const TallyStore& store, NameKind kind, int slot) {
-    if (kind == NameKind::Character) {
-        return store.CharacterTotal(CharacterSlot(slot));
-    }
-    std::int64_t kills = 0;
-    for (int c = 1; c <= store.CharacterHighWater(); ++c) {
-        kills += store.KillCount(CharacterSlot(c), MonsterSlot(slot));
-    }
-    return kills;
-}
-
 }  // namespace
 
 std::string MergeRefusedText(const MergePreview& preview) {
@@ -69,10 +58,7 @@ bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
 }
 
 std::string MergeText(const TallyStore& store, const MergeSlots& slots) {
-    const auto nameOf = [&](int slot) {
-        return Utf8(slots.kind == NameKind::Character ? store.CharacterName(CharacterSlot(slot))
-                                                      : store.MonsterName(MonsterSlot(slot)));
-    };
+    const auto nameOf = [&](int slot) { return Utf8(NameOfSlot(store, slots.kind, slot)); };
     const std::string others =
         slots.others.size() == 1
             ? nameOf(slots.others.front())
@@ -91,6 +77,11 @@ std::string AliasRemovalText(std::string_view alias) {
 
 std::string NotSameText(std::string_view first, std::string_view second) {
     return "not the same: " + Utf8(first) + " and " + Utf8(second);
+}
+
+const std::string& NameOfSlot(const TallyStore& store, NameKind kind, int slot) {
+    return kind == NameKind::Character ? store.CharacterName(CharacterSlot(slot))
+                                       : store.MonsterName(MonsterSlot(slot));
 }
 
 int SlotOfName(const TallyStore& store, NameKind kind, std::string_view name) {
@@ -120,11 +111,22 @@ std::vector<LikelyDuplicate> LikelyDuplicatesOf(const TallyStore& store, const L
         });
 }
 
+std::int64_t KillsOfSlot(const TallyStore& store, NameKind kind, int slot) {
+    if (kind == NameKind::Character) {
+        return store.CharacterTotal(CharacterSlot(slot));
+    }
+    std::int64_t kills = 0;
+    for (int c = 1; c <= store.CharacterHighWater(); ++c) {
+        kills += store.KillCount(CharacterSlot(c), MonsterSlot(slot));
+    }
+    return kills;
+}
+
 MergeSlots MergeOfSlots(const TallyStore& store, NameKind kind, const std::vector<int>& slots) {
     MergeSlots merge{kind, 0, {}};
     std::int64_t most = 0;
     for (const int slot : slots) {
-        const std::int64_t kills = KillsOf(store, kind, slot);
+        const std::int64_t kills = KillsOfSlot(store, kind, slot);
         if (merge.kept == 0 || kills > most) {
             merge.kept = slot;
             most = kills;

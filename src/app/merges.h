@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,18 @@ bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
 [[nodiscard]] std::string AliasRemovalText(std::string_view alias);
 [[nodiscard]] std::string NotSameText(std::string_view first, std::string_view second);
 
+// The name of a character's or monster type's slot, as stored.
+[[nodiscard]] const std::string& NameOfSlot(const TallyStore& store, NameKind kind, int slot);
+
 // The slot of a character or monster type by its name as stored, 0 for none.
 [[nodiscard]] int SlotOfName(const TallyStore& store, NameKind kind, std::string_view name);
 
 // The pairs of names that look like one, less those the player said are not the same.
 [[nodiscard]] std::vector<LikelyDuplicate> LikelyDuplicatesOf(const TallyStore& store,
                                                               const Ledger* history);
+
+// The kills of a character, or of a monster type by every character.
+[[nodiscard]] std::int64_t KillsOfSlot(const TallyStore& store, NameKind kind, int slot);
 
 // The merge of slots of one kind chosen together: the slot with the most kills is kept (for a
 // monster type, the kills of all characters), the first on a tie; the others go into it.
