@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "kill_list_models.h"
 
+#include <limits>
+
 #include "engine_text.h"
 
 namespace brennock::ui {
@@ -8,6 +10,14 @@ namespace {
 
 // As an int: the views of this Qt read the alignment role with toInt().
 constexpr int kKillsAlignment = Qt::AlignRight | Qt::AlignVCenter;
+
+// A count of the tallies sorts as an int; a sum of several may need more.
+QVariant SortValue(std::int64_t kills) {
+    if (kills >= std::numeric_limits<int>::min() && kills <= std::numeric_limits<int>::max()) {
+        return QVariant(static_cast<int>(kills));
+    }
+    return QVariant(static_cast<qlonglong>(kills));
+}
 
 }  // namespace
 
@@ -36,7 +46,7 @@ QVariant KillListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return kills ? QString::number(KillsAt(row)) : FromWindows1252(NameAt(row));
         case kSortRole:
-            return kills ? QVariant(KillsAt(row)) : QVariant(FromWindows1252(NameAt(row)));
+            return kills ? SortValue(KillsAt(row)) : QVariant(FromWindows1252(NameAt(row)));
         case Qt::TextAlignmentRole:
             return kills ? QVariant(kKillsAlignment) : QVariant();
         default:
@@ -86,7 +96,7 @@ const std::string& CharacterListModel::NameAt(int row) const {
     return store().CharacterName(rows_[static_cast<std::size_t>(row)]);
 }
 
-std::int32_t CharacterListModel::KillsAt(int row) const {
+std::int64_t CharacterListModel::KillsAt(int row) const {
     return store().CharacterTotal(rows_[static_cast<std::size_t>(row)]);
 }
 
@@ -122,8 +132,44 @@ const std::string& MonsterListModel::NameAt(int row) const {
     return store().MonsterName(rows_[static_cast<std::size_t>(row)]);
 }
 
-std::int32_t MonsterListModel::KillsAt(int row) const {
+std::int64_t MonsterListModel::KillsAt(int row) const {
     return store().KillCount(character_, rows_[static_cast<std::size_t>(row)]);
+}
+
+MonsterTypeListModel::MonsterTypeListModel(const TallyStore& store, QObject* parent)
+    : KillListModel(store, QStringLiteral("Monster Name"), parent) {}
+
+void MonsterTypeListModel::Refill() {
+    beginResetModel();
+    rows_.clear();
+    for (int m = 1; m <= store().MonsterHighWater(); ++m) {
+        if (!store().MonsterName(MonsterSlot(m)).empty()) {
+            rows_.emplace_back(m);
+        }
+    }
+    endResetModel();
+}
+
+MonsterSlot MonsterTypeListModel::MonsterSlotAt(const QModelIndex& index) const {
+    const int row = RowOf(index);
+    return row < 0 ? MonsterSlot() : rows_[static_cast<std::size_t>(row)];
+}
+
+int MonsterTypeListModel::RowTotal() const {
+    return static_cast<int>(rows_.size());
+}
+
+const std::string& MonsterTypeListModel::NameAt(int row) const {
+    return store().MonsterName(rows_[static_cast<std::size_t>(row)]);
+}
+
+std::int64_t MonsterTypeListModel::KillsAt(int row) const {
+    const MonsterSlot monster = rows_[static_cast<std::size_t>(row)];
+    std::int64_t kills = 0;
+    for (int c = 1; c <= store().CharacterHighWater(); ++c) {
+        kills += store().KillCount(CharacterSlot(c), monster);
+    }
+    return kills;
 }
 
 }  // namespace brennock::ui

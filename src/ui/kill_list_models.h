@@ -37,7 +37,7 @@ class KillListModel : public QAbstractTableModel {
   private:
     [[nodiscard]] virtual int RowTotal() const = 0;
     [[nodiscard]] virtual const std::string& NameAt(int row) const = 0;
-    [[nodiscard]] virtual std::int32_t KillsAt(int row) const = 0;
+    [[nodiscard]] virtual std::int64_t KillsAt(int row) const = 0;
 
     const TallyStore& store_;
     QString nameHeading_;
@@ -55,7 +55,7 @@ class CharacterListModel final : public KillListModel {
   private:
     [[nodiscard]] int RowTotal() const override;
     [[nodiscard]] const std::string& NameAt(int row) const override;
-    [[nodiscard]] std::int32_t KillsAt(int row) const override;
+    [[nodiscard]] std::int64_t KillsAt(int row) const override;
 
     std::vector<CharacterSlot> rows_;
 };
@@ -75,9 +75,26 @@ class MonsterListModel final : public KillListModel {
   private:
     [[nodiscard]] int RowTotal() const override;
     [[nodiscard]] const std::string& NameAt(int row) const override;
-    [[nodiscard]] std::int32_t KillsAt(int row) const override;
+    [[nodiscard]] std::int64_t KillsAt(int row) const override;
 
     CharacterSlot character_;
+    std::vector<MonsterSlot> rows_;
+};
+
+// Every named monster type with the kills of all characters of it, in slot order.
+class MonsterTypeListModel final : public KillListModel {
+  public:
+    MonsterTypeListModel(const TallyStore& store, QObject* parent);
+
+    void Refill();
+    // The monster type a row shows; none for an index that is no row.
+    [[nodiscard]] MonsterSlot MonsterSlotAt(const QModelIndex& index) const;
+
+  private:
+    [[nodiscard]] int RowTotal() const override;
+    [[nodiscard]] const std::string& NameAt(int row) const override;
+    [[nodiscard]] std::int64_t KillsAt(int row) const override;
+
     std::vector<MonsterSlot> rows_;
 };
 

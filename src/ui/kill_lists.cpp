@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <algorithm>
 
 #include "kill_list_models.h"
 
@@ -23,7 +24,7 @@ KillList::KillList(const QString& objectName, KillListModel* model, QWidget* par
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(false);
@@ -48,8 +49,24 @@ void KillList::SortListView(int column, bool ascending) {
 }
 
 QModelIndex KillList::SelectedIndex() const {
+    // Ctrl+click can take the current row out of the selection, and Ctrl+arrows move the current
+    // row without selecting.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), current.parent())) {
+        return sorter_->mapToSource(current.siblingAtColumn(kNameColumn));
+    }
     const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? QModelIndex() : sorter_->mapToSource(rows.constFirst());
+    return rows.size() == 1 ? sorter_->mapToSource(rows.constFirst()) : QModelIndex();
+}
+
+QModelIndexList KillList::SelectedRows() const {
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (QModelIndex& row : rows) {
+        row = sorter_->mapToSource(row);
+    }
+    return rows;
 }
 
 void KillList::SelectIndex(const QModelIndex& index) {
