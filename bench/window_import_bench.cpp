@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class ChosenPage : public brennock::ui::ModalDialogs {
     }
     // Every page previewed is imported.
     bool ReviewImport(brennock::ImportPreview&) override { return true; }
+    std::optional<brennock::MergeSlots> ChooseMerge(const brennock::TallyStore&,
+                                                    const brennock::MergeSlots&) override {
+        return std::nullopt;
+    }
 
   private:
     QString page_;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "import_preview_window.h"
+#include "merge_window.h"
 
 namespace brennock::ui {
 namespace {
@@ -63,6 +64,15 @@ QString QtModalDialogs::SaveFile(const QString& title, const QString& filter,
 bool QtModalDialogs::ReviewImport(ImportPreview& preview) {
     ImportPreviewWindow window(preview, parent_);
     return window.exec() == QDialog::Accepted;
+}
+
+std::optional<MergeSlots> QtModalDialogs::ChooseMerge(const TallyStore& store,
+                                                      const MergeSlots& proposed) {
+    MergeWindow window(store, proposed, parent_);
+    if (window.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return window.chosen();
 }
 
 }  // namespace brennock::ui

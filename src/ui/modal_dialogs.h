@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "import_preview.h"
+#include "tally_merge.h"
+#include "tally_store.h"
 #include "user_dialogs.h"
 
 class QWidget;
@@ -26,6 +29,10 @@ class ModalDialogs {
                              const QString& folder) = 0;
     // Shows what a batch import will do; answers whether to import the pages left in.
     virtual bool ReviewImport(ImportPreview& preview) = 0;
+    // Shows what merging the names will do and which one is kept; answers the merge chosen, or
+    // nothing when the user cancelled.
+    virtual std::optional<MergeSlots> ChooseMerge(const TallyStore& store,
+                                                  const MergeSlots& proposed) = 0;
 };
 
 // The platform's message boxes and file dialogs.
@@ -40,6 +47,8 @@ class QtModalDialogs : public ModalDialogs {
     QString SaveFile(const QString& title, const QString& filter, const QString& startName,
                      const QString& folder) override;
     bool ReviewImport(ImportPreview& preview) override;
+    std::optional<MergeSlots> ChooseMerge(const TallyStore& store,
+                                          const MergeSlots& proposed) override;
 
   private:
     QWidget* parent_;

@@ -5,16 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 #include <QTreeView>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "main_window.h"
+#include "merge_window.h"
 #include "temp_folder.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -36,6 +40,10 @@ class ScriptedModalDialogs : public ModalDialogs {
         std::vector<std::vector<std::string>> previews;
         std::vector<std::size_t> leaveOut;
         bool importPreviewed = true;
+        // Each merge window shown: the name it offered to keep. The script acts on the window,
+        // clicking Merge or not; without one the window is cancelled.
+        std::vector<QString> mergesKeeping;
+        std::function<void(MergeWindow&)> inMergeWindow;
     };
     explicit ScriptedModalDialogs(Shared& shared) : shared_(shared) {}
 
@@ -70,6 +78,21 @@ class ScriptedModalDialogs : public ModalDialogs {
         }
         shared_.previews.push_back(std::move(outcomes));
         return shared_.importPreviewed;
+    }
+
+    // The real window, acted on by the script instead of the user.
+    std::optional<MergeSlots> ChooseMerge(const TallyStore& store,
+                                          const MergeSlots& proposed) override {
+        MergeWindow window(store, proposed, nullptr);
+        shared_.mergesKeeping.push_back(
+            window.findChild<QComboBox*>(QStringLiteral("cboMergeKeep"))->currentText());
+        if (shared_.inMergeWindow) {
+            shared_.inMergeWindow(window);
+        }
+        if (window.result() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return window.chosen();
     }
 
   private:
