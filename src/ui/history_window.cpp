@@ -19,6 +19,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
@@ -29,8 +30,11 @@
 #include <QValueAxis>
 #include <array>
 
+#include "aliases_window.h"
 #include "by_turn_csv.h"
 #include "engine_text.h"
+#include "history_names_page.h"
+#include "likely_duplicates_window.h"
 
 namespace brennock::ui {
 namespace {
@@ -100,7 +104,7 @@ std::vector<std::size_t> Shown(const Entries& entries, const QString& text) {
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(QWidget* parent)
+HistoryWindow::HistoryWindow(const TallyStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window),
       search_(new QLineEdit(this)),
       tabs_(new QTabWidget(this)),
@@ -118,6 +122,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
       whoKilled_(new QStandardItemModel(this)),
       pageRows_(new QStandardItemModel(this)),
       removePage_(new QPushButton(QStringLiteral("&Remove this page's kills"), this)),
+      names_(new HistoryNamesPage(store, this)),
       chartRebuild_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
@@ -196,6 +201,13 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     pagesLayout->addWidget(pagesView_);
     pagesLayout->addLayout(pageButtons);
     tabs_->addTab(pagesPage, QStringLiteral("&Pages"));
+    names_->setObjectName(QStringLiteral("pagHistoryNames"));
+    // The names need more room than the other tabs; a small window scrolls them.
+    auto* namesScroll = new QScrollArea(this);
+    namesScroll->setFrameShape(QFrame::NoFrame);
+    namesScroll->setWidgetResizable(true);
+    namesScroll->setWidget(names_);
+    tabs_->addTab(namesScroll, QStringLiteral("&Names"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(search_);
@@ -219,6 +231,15 @@ HistoryWindow::HistoryWindow(QWidget* parent)
             }
         }
     });
+    connect(names_, &HistoryNamesPage::mergeRequested, this, &HistoryWindow::mergeRequested);
+    connect(names_->likelyDuplicates(), &LikelyDuplicatesWindow::mergeRequested, this,
+            &HistoryWindow::mergeRequested);
+    connect(names_->likelyDuplicates(), &LikelyDuplicatesWindow::notSameRequested, this,
+            &HistoryWindow::notSameRequested);
+    connect(names_->aliases(), &AliasesWindow::aliasAdditionRequested, this,
+            &HistoryWindow::aliasAdditionRequested);
+    connect(names_->aliases(), &AliasesWindow::aliasRemovalRequested, this,
+            &HistoryWindow::aliasRemovalRequested);
     chartRebuild_->setSingleShot(true);
     chartRebuild_->setInterval(0);
     connect(chartRebuild_, &QTimer::timeout, this, [this] { ShowChart(); });
@@ -238,6 +259,7 @@ void HistoryWindow::ShowHistory(const Ledger& history, const TallyStore& store) 
     pages_ = history.CountedPages();
     ShowAll();
     ShowPages();
+    names_->ShowNames(history);
 }
 
 void HistoryWindow::ShowPages() {

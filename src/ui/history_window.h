@@ -6,6 +6,9 @@
 #include <QWidget>
 
 #include "history_summary.h"
+#include "likely_duplicates.h"
+#include "name_kind.h"
+#include "tally_merge.h"
 
 class QChartView;
 class QCheckBox;
@@ -20,14 +23,18 @@ class QTimer;
 
 namespace brennock::ui {
 
+class HistoryNamesPage;
+
 // The campaign over time, from the ledger: a table of kills per turn and character, a chart of
 // them, one character's kills by monster type over a range of turns, and who killed one monster
-// type. Modeless; shown again with every change to the tallies. The search box narrows the
-// characters and the monster types to those whose names hold its text.
+// type; and the names, to merge and alias. Modeless; shown again with every change to the tallies
+// and the history. The search box narrows the characters and the monster types to those whose
+// names hold its text. The window only asks: every change is requested of the main window.
 class HistoryWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit HistoryWindow(QWidget* parent);
+    // The names to merge are those of `store`.
+    HistoryWindow(const TallyStore& store, QWidget* parent);
     ~HistoryWindow() override;
     Q_DISABLE_COPY_MOVE(HistoryWindow)
 
@@ -36,6 +43,13 @@ class HistoryWindow : public QWidget {
   signals:
     // "Remove this page's kills" was chosen for this page of the Pages list.
     void pageRemovalRequested(const brennock::LedgerPage& page);
+    // From the Names tab: a merge to preview, and the changes of its aliases and likely
+    // duplicates. Names as the tallies keep them, in Windows-1252.
+    void mergeRequested(const brennock::MergeSlots& proposed);
+    void aliasAdditionRequested(brennock::NameKind kind, const std::string& alias,
+                                const std::string& target);
+    void aliasRemovalRequested(brennock::NameKind kind, const std::string& alias);
+    void notSameRequested(const brennock::LikelyDuplicate& pair);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +88,7 @@ class HistoryWindow : public QWidget {
     QStandardItemModel* pageRows_;
     QTableView* pagesView_;
     QPushButton* removePage_;
+    HistoryNamesPage* names_;
     // A click in the legend rebuilds the chart once the click is handled: the marker is part of
     // the chart.
     QTimer* chartRebuild_;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -33,6 +34,7 @@
 #include "kill_list_models.h"
 #include "kill_lists.h"
 #include "kill_report.h"
+#include "merges.h"
 #include "modal_dialogs.h"
 #include "number_boxes.h"
 #include "page_removal.h"
@@ -73,6 +75,28 @@ QLineEdit* NumberBox(const QString& name, QWidget* parent) {
     box->setFixedWidth(
         std::max(43, box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12));
     return box;
+}
+
+// Why the history made no alias of `alias` for `target`, with the aliases as they were.
+std::string AliasRefusedText(const NameAliases& aliases, NameKind kind, const std::string& alias,
+                             const std::string& target) {
+    const auto targetOf = [&](const std::string& name) -> std::string {
+        for (const NameAlias& made : aliases.all()) {
+            if (made.kind == kind && made.alias == name) {
+                return made.target;
+            }
+        }
+        return name;
+    };
+    const std::string shown = Windows1252ToUtf8(alias);
+    if (alias == target) {
+        return "The alias was not made: a name cannot book as itself.";
+    }
+    if (targetOf(target) == alias) {
+        return "The alias was not made: " + Windows1252ToUtf8(target) + " books as " + shown +
+               " already, and the two would go round in a circle.";
+    }
+    return shown + " books as " + Windows1252ToUtf8(targetOf(target)) + " already.";
 }
 
 }  // namespace
@@ -209,6 +233,10 @@ void MainWindow::BuildMenus() {
     add(
         file, QStringLiteral("mnuFileHistory"), QStringLiteral("&History..."),
         [this] { ShowHistoryWindow(); }, QKeySequence(Qt::CTRL | Qt::Key_H));
+    add(file, QStringLiteral("mnuFileAliases"), QStringLiteral("A&liases..."),
+        [this] { ShowAliasesWindow(); });
+    add(file, QStringLiteral("mnuFileLikelyDuplicates"), QStringLiteral("Likely &duplicates..."),
+        [this] { ShowLikelyDuplicatesWindow(); });
     separator(file, QStringLiteral("mnuFileSep4"));
     add(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit program"), [this] { close(); });
 
@@ -223,6 +251,10 @@ void MainWindow::BuildMenus() {
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
+    separator(edit, QStringLiteral("mnuEditSep1"));
+    mergeAction_ = add(edit, QStringLiteral("mnuEditMerge"), QStringLiteral("&Merge into..."),
+                       [this] { MergeNames(SelectedMerge()); });
+    mergeAction_->setEnabled(false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -266,9 +298,21 @@ void MainWindow::BuildControls() {
     lstMonsters_ = new KillList(QStringLiteral("lstMonsters"), monsters_, frame);
     lstCharacters_->header()->setSectionsClickable(true);
     lstMonsters_->header()->setSectionsClickable(false);
+    lastList_ = lstCharacters_;
+    listMenu_ = new QMenu(this);
+    listMenu_->setObjectName(QStringLiteral("mnuLists"));
+    listMenu_->addAction(mergeAction_);
     for (KillList* list : {lstCharacters_, lstMonsters_}) {
         list->setMinimumSize(227, 297);
         list->installEventFilter(this);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            UseList(list);
+            listMenu_->popup(list->viewport()->mapToGlobal(at));
+        });
+        // The rows to merge are those of the list last used.
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, list] { UseList(list->hasFocus() ? list : lastList_); });
     }
 
     cmdClipboard_ = new QPushButton(QStringLiteral("Send to Clipboard"), frame);
@@ -332,8 +376,11 @@ void MainWindow::BuildControls() {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, [this, box] { ApplyTurnBox(box); });
     }
-    // The monster list follows the highlighted character however the highlight moves or goes.
+    // The monster list follows the highlighted character however the highlight moves or goes,
+    // also when Ctrl moves the current row alone among several selected.
     connect(lstCharacters_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ShowSelectedCharacter(); });
+    connect(lstCharacters_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ShowSelectedCharacter(); });
     connect(lstCharacters_, &QAbstractItemView::clicked, this,
             [this] { lstMonsters_->ResetColumnWidths(); });
@@ -403,6 +450,10 @@ void MainWindow::ApplyTurnBox(QLineEdit* box) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == lstCharacters_ || watched == lstMonsters_)) {
+        UseList(static_cast<KillList*>(watched));
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == txtGame_ || watched == txtParty_) {
             ApplyGameOrPartyBox(static_cast<QLineEdit*>(watched));
@@ -502,11 +553,15 @@ void MainWindow::ShowImportReport() {
 
 void MainWindow::ShowHistoryWindow() {
     if (history_ == nullptr) {
-        history_ = new HistoryWindow(this);
+        history_ = new HistoryWindow(*store_, this);
         history_->setAttribute(Qt::WA_DeleteOnClose);
         history_->setWindowIcon(windowIcon());
         connect(history_, &HistoryWindow::pageRemovalRequested, this,
                 [this](const LedgerPage& page) { RemovePageKills(page); });
+        connect(history_, &HistoryWindow::mergeRequested, this, &MainWindow::MergeNames);
+        connect(history_, &HistoryWindow::aliasAdditionRequested, this, &MainWindow::AddAlias);
+        connect(history_, &HistoryWindow::aliasRemovalRequested, this, &MainWindow::RemoveAlias);
+        connect(history_, &HistoryWindow::notSameRequested, this, &MainWindow::SayNotSame);
         history_->ShowHistory(session_.history, *store_);
     }
     history_->show();
@@ -538,6 +593,42 @@ void MainWindow::ShowRestoreBackup() {
     restoreBackup_->open();
 }
 
+void MainWindow::ShowAliasesWindow() {
+    if (aliases_ == nullptr) {
+        aliases_ = new AliasesWindow(*store_, this);
+        aliases_->setWindowFlag(Qt::Window);
+        aliases_->setObjectName(QStringLiteral("frmAliases"));
+        aliases_->setAttribute(Qt::WA_DeleteOnClose);
+        aliases_->setWindowIcon(windowIcon());
+        aliases_->resize(600, 360);
+        connect(aliases_, &AliasesWindow::aliasAdditionRequested, this, &MainWindow::AddAlias);
+        connect(aliases_, &AliasesWindow::aliasRemovalRequested, this, &MainWindow::RemoveAlias);
+        aliases_->ShowAliases(session_.history);
+    }
+    aliases_->show();
+    aliases_->raise();
+    aliases_->activateWindow();
+}
+
+void MainWindow::ShowLikelyDuplicatesWindow() {
+    if (likelyDuplicates_ == nullptr) {
+        likelyDuplicates_ = new LikelyDuplicatesWindow(*store_, this);
+        likelyDuplicates_->setWindowFlag(Qt::Window);
+        likelyDuplicates_->setObjectName(QStringLiteral("frmLikelyDuplicates"));
+        likelyDuplicates_->setAttribute(Qt::WA_DeleteOnClose);
+        likelyDuplicates_->setWindowIcon(windowIcon());
+        likelyDuplicates_->resize(680, 360);
+        connect(likelyDuplicates_, &LikelyDuplicatesWindow::mergeRequested, this,
+                &MainWindow::MergeNames);
+        connect(likelyDuplicates_, &LikelyDuplicatesWindow::notSameRequested, this,
+                &MainWindow::SayNotSame);
+        likelyDuplicates_->ShowPairs(session_.history);
+    }
+    likelyDuplicates_->show();
+    likelyDuplicates_->raise();
+    likelyDuplicates_->activateWindow();
+}
+
 void MainWindow::CopySelectedRow(const KillList& list) {
     const QString row = list.SelectedRowText();
     if (!row.isEmpty()) {
@@ -552,9 +643,20 @@ void MainWindow::RefreshCharacterList() {
     lstCharacters_->SelectIndex(characters_->index(0, kNameColumn));
     ShowSelectedCharacter();
     // Every command that changes the tallies ends here.
+    RefreshNameWindows();
+}
+
+void MainWindow::RefreshNameWindows() {
     if (history_ != nullptr) {
         history_->ShowHistory(session_.history, *store_);
     }
+    if (aliases_ != nullptr) {
+        aliases_->ShowAliases(session_.history);
+    }
+    if (likelyDuplicates_ != nullptr) {
+        likelyDuplicates_->ShowPairs(session_.history);
+    }
+    UseList(lastList_);
 }
 
 void MainWindow::RefreshMonsterList(CharacterSlot character) {
@@ -592,6 +694,68 @@ void MainWindow::DeleteSelectedMonsterKills() {
         PushChange(recorder.Finish(step));
         RefreshCharacterList();
     }
+}
+
+void MainWindow::UseList(KillList* list) {
+    lastList_ = list;
+    mergeAction_->setEnabled(!SelectedMerge().others.empty());
+}
+
+MergeSlots MainWindow::SelectedMerge() const {
+    std::vector<int> chosen;
+    const bool monsters = lastList_ == lstMonsters_;
+    for (const QModelIndex& row : lastList_->SelectedRows()) {
+        chosen.push_back(monsters ? monsters_->MonsterSlotAt(row).value()
+                                  : characters_->CharacterSlotAt(row).value());
+    }
+    const NameKind kind = monsters ? NameKind::Monster : NameKind::Character;
+    return chosen.size() < 2 ? MergeSlots{kind, 0, {}} : MergeOfSlots(*store_, kind, chosen);
+}
+
+void MainWindow::MergeNames(const MergeSlots& proposed) {
+    if (CleanMergeSlots(*store_, proposed).others.empty()) {
+        return;
+    }
+    const std::optional<MergeSlots> chosen = dialogs_->ChooseMerge(*store_, proposed);
+    if (!chosen) {
+        return;
+    }
+    const MergeSlots merge = CleanMergeSlots(*store_, *chosen);
+    const std::string step = MergeText(*store_, merge);  // while the names are there
+    ChangeRecorder recorder(*store_, &session_.history);
+    if (MergeCommand(*store_, &session_.history, *this, merge)) {
+        PushChange(recorder.Finish(step));
+        RefreshCharacterList();
+        SetStatus("Done: " + step + ". Edit > Undo takes it back.");
+    }
+}
+
+void MainWindow::AddAlias(NameKind kind, const std::string& alias, const std::string& target) {
+    const NameAliases before = session_.history.Aliases();
+    ChangeRecorder recorder(*store_, &session_.history);
+    if (!session_.history.AddAlias(kind, alias, target)) {
+        Notify(AliasRefusedText(before, kind, alias, target));
+        return;
+    }
+    PushChange(recorder.Finish(AliasAdditionText(alias, target)));
+    RefreshNameWindows();
+}
+
+void MainWindow::RemoveAlias(NameKind kind, const std::string& alias) {
+    ChangeRecorder recorder(*store_, &session_.history);
+    if (session_.history.RemoveAlias(kind, alias)) {
+        PushChange(recorder.Finish(AliasRemovalText(alias)));
+    }
+    RefreshNameWindows();
+}
+
+void MainWindow::SayNotSame(const LikelyDuplicate& pair) {
+    const std::string first = NameOfSlot(*store_, pair.kind, pair.first);
+    const std::string second = NameOfSlot(*store_, pair.kind, pair.second);
+    ChangeRecorder recorder(*store_, &session_.history);
+    session_.history.RecordNotSame(pair.kind, first, second);
+    PushChange(recorder.Finish(NotSameText(first, second)));
+    RefreshNameWindows();
 }
 
 void MainWindow::SortCharacters(int column) {

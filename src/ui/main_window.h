@@ -9,15 +9,18 @@
 #include <optional>
 
 #include "about_window.h"
+#include "aliases_window.h"
 #include "desktop.h"
 #include "file_commands.h"
 #include "history_window.h"
 #include "import_commands.h"
 #include "import_report_window.h"
+#include "likely_duplicates_window.h"
 #include "modal_dialogs.h"
 #include "progress_pace.h"
 #include "restore_backup_window.h"
 #include "tally_change.h"
+#include "tally_merge.h"
 #include "tally_store.h"
 #include "user_settings.h"
 
@@ -57,6 +60,8 @@ class MainWindow : public QMainWindow, public Desktop {
     void ShowHistoryWindow();
     // File > Restore backup: the backups of the data file, to restore one from.
     void ShowRestoreBackup();
+    void ShowAliasesWindow();
+    void ShowLikelyDuplicatesWindow();
 
     [[nodiscard]] TallyStore& store() { return *store_; }
     [[nodiscard]] FileSession& session() { return session_; }
@@ -64,6 +69,12 @@ class MainWindow : public QMainWindow, public Desktop {
 
     // Takes off the tallies what a page of the history booked, as a step of its own.
     void RemovePageKills(const LedgerPage& shown);
+    // Shows the merge window for the names; the merge chosen there is a step of its own.
+    void MergeNames(const MergeSlots& proposed);
+    // Each a step of its own. Names as the tallies keep them.
+    void AddAlias(NameKind kind, const std::string& alias, const std::string& target);
+    void RemoveAlias(NameKind kind, const std::string& alias);
+    void SayNotSame(const LikelyDuplicate& pair);
 
     void RefreshCharacterList();
     void RefreshMonsterList(CharacterSlot character);
@@ -104,6 +115,12 @@ class MainWindow : public QMainWindow, public Desktop {
     void DeleteSelectedCharacter();
     void DeleteSelectedMonsterKills();
     void SortCharacters(int column);
+    // The merge of the rows selected in the list used last, the one with the most kills kept;
+    // none while fewer than two rows are selected.
+    [[nodiscard]] MergeSlots SelectedMerge() const;
+    void UseList(KillList* list);
+    // After every change: the windows that show names and aliases show them anew.
+    void RefreshNameWindows();
     // Runs an import as one step that Edit > Undo takes back, and keeps its report.
     template <typename Import>
     void ImportAsOneStep(Import import);
@@ -148,6 +165,9 @@ class MainWindow : public QMainWindow, public Desktop {
     QPlainTextEdit* txtClipboard_ = nullptr;
     QLabel* lblStatus_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    KillList* lastList_ = nullptr;  // the list Edit > Merge into merges the rows of
+    QAction* mergeAction_ = nullptr;
+    QMenu* listMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     std::array<QAction*, UserSettings::kRecentFileCount> recentFiles_{};
@@ -155,6 +175,8 @@ class MainWindow : public QMainWindow, public Desktop {
     QPointer<ImportReportWindow> importReport_;
     QPointer<HistoryWindow> history_;
     QPointer<RestoreBackupWindow> restoreBackup_;
+    QPointer<AliasesWindow> aliases_;
+    QPointer<LikelyDuplicatesWindow> likelyDuplicates_;
 };
 
 }  // namespace brennock::ui
