@@ -56,7 +56,8 @@ AliasesWindow::AliasesWindow(const TallyStore& store, QWidget* parent)
     kind_->addItem(KindText(NameKind::Monster), static_cast<int>(NameKind::Monster));
     alias_->setObjectName(QStringLiteral("txtAlias"));
     alias_->setAccessibleName(QStringLiteral("Alias"));
-    alias_->setPlaceholderText(QStringLiteral("Alias, as the pages spell it"));
+    alias_->setPlaceholderText(QStringLiteral("Alias"));
+    alias_->setToolTip(QStringLiteral("The name as the pages spell it"));
     target_->setObjectName(QStringLiteral("cboAliasTarget"));
     target_->setAccessibleName(QStringLiteral("Books as"));
     target_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

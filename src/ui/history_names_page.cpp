@@ -2,6 +2,7 @@
 #include "history_names_page.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -67,10 +68,14 @@ HistoryNamesPage::HistoryNamesPage(const TallyStore& store, QWidget* parent)
     split->addWidget(right);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 3);
+    split->setSizes({220, 740});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
 
     for (KillList* list : {characters_, monsters_}) {
+        // The names take the room there is, the kills what they need.
+        list->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+        list->header()->setSectionResizeMode(kKillsColumn, QHeaderView::ResizeToContents);
         KillList* other = list == characters_ ? monsters_ : characters_;
         // One list's names are merged at a time: choosing in one lets go of the other.
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -244,7 +244,7 @@ HistoryWindow::HistoryWindow(const TallyStore& store, QWidget* parent)
     chartRebuild_->setInterval(0);
     connect(chartRebuild_, &QTimer::timeout, this, [this] { ShowChart(); });
 
-    resize(QSettings().value(kSizeKey, QSize(760, 520)).toSize());
+    resize(QSettings().value(kSizeKey, QSize(960, 600)).toSize());
 }
 
 HistoryWindow::~HistoryWindow() = default;

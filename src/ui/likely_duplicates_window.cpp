@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "engine_text.h"
@@ -50,10 +52,13 @@ LikelyDuplicatesWindow::LikelyDuplicatesWindow(const TallyStore& store, QWidget*
     list_->setObjectName(QStringLiteral("lstLikelyDuplicates"));
     list_->setAccessibleName(QStringLiteral("Likely duplicates"));
     list_->setRootIsDecorated(false);
-    list_->setAllColumnsShowFocus(true);
+    // The buttons act, not the rows: Tab goes from button to button.
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
     list_->setHeaderLabels({QStringLiteral("Kind"), QStringLiteral("First name"),
                             QStringLiteral("Second name"), QStringLiteral("Why"), QString()});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(kActions, QHeaderView::Fixed);
     list_->header()->setStretchLastSection(false);
     none_->setObjectName(QStringLiteral("lblNoLikelyDuplicates"));
     auto* layout = new QVBoxLayout(this);
@@ -62,6 +67,14 @@ LikelyDuplicatesWindow::LikelyDuplicatesWindow(const TallyStore& store, QWidget*
 }
 
 LikelyDuplicatesWindow::~LikelyDuplicatesWindow() = default;
+
+QSize LikelyDuplicatesWindow::sizeHint() const {
+    // Every column in sight, the buttons too.
+    const QMargins margins = layout()->contentsMargins();
+    const int width = list_->header()->length() + 2 * list_->frameWidth() + margins.left() +
+                      margins.right() + list_->verticalScrollBar()->sizeHint().width();
+    return {std::max(QWidget::sizeHint().width(), width), QWidget::sizeHint().height()};
+}
 
 void LikelyDuplicatesWindow::ShowPairs(const Ledger& history) {
     const std::vector<LikelyDuplicate> pairs = LikelyDuplicatesOf(store_, &history);
@@ -81,9 +94,12 @@ void LikelyDuplicatesWindow::ShowPairs(const Ledger& history) {
         notSame->setObjectName(QStringLiteral("btnNotSame"));
         auto* buttons = new QHBoxLayout(actions);
         buttons->setContentsMargins(2, 1, 2, 1);
+        buttons->setSpacing(4);
         buttons->addWidget(merge);
         buttons->addWidget(notSame);
         list_->setItemWidget(item, kActions, actions);
+        // The column is as wide as its buttons: the header cannot see into them.
+        list_->header()->resizeSection(kActions, actions->sizeHint().width());
         // Copies: the list is shown again once the request is done.
         connect(merge, &QPushButton::clicked, this,
                 [this, pair] { emit mergeRequested(MergeOfPair(store_, pair)); });

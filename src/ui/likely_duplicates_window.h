@@ -25,6 +25,7 @@ class LikelyDuplicatesWindow : public QWidget {
     Q_DISABLE_COPY_MOVE(LikelyDuplicatesWindow)
 
     void ShowPairs(const Ledger& history);
+    [[nodiscard]] QSize sizeHint() const override;
 
   signals:
     // "Merge" on a pair: the merge to preview, keeping the name with more kills.

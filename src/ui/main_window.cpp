@@ -617,12 +617,14 @@ void MainWindow::ShowLikelyDuplicatesWindow() {
         likelyDuplicates_->setObjectName(QStringLiteral("frmLikelyDuplicates"));
         likelyDuplicates_->setAttribute(Qt::WA_DeleteOnClose);
         likelyDuplicates_->setWindowIcon(windowIcon());
-        likelyDuplicates_->resize(680, 360);
         connect(likelyDuplicates_, &LikelyDuplicatesWindow::mergeRequested, this,
                 &MainWindow::MergeNames);
         connect(likelyDuplicates_, &LikelyDuplicatesWindow::notSameRequested, this,
                 &MainWindow::SayNotSame);
         likelyDuplicates_->ShowPairs(session_.history);
+        const QSize room = screen()->availableGeometry().size() * 9 / 10;
+        likelyDuplicates_->resize(
+            likelyDuplicates_->sizeHint().expandedTo(QSize(560, 360)).boundedTo(room));
     }
     likelyDuplicates_->show();
     likelyDuplicates_->raise();
@@ -655,6 +657,9 @@ void MainWindow::RefreshNameWindows() {
     }
     if (likelyDuplicates_ != nullptr) {
         likelyDuplicates_->ShowPairs(session_.history);
+        const QSize room = screen()->availableGeometry().size() * 9 / 10;
+        likelyDuplicates_->resize(
+            likelyDuplicates_->sizeHint().expandedTo(QSize(560, 360)).boundedTo(room));
     }
     UseList(lastList_);
 }

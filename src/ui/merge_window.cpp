@@ -99,7 +99,6 @@ MergeWindow::MergeWindow(const TallyStore& store, const MergeSlots& proposed, QW
     preview_->setAccessibleName(QStringLiteral("The tallies after the merge"));
     preview_->setRootIsDecorated(false);
     preview_->setSelectionMode(QAbstractItemView::NoSelection);
-    preview_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     preview_->header()->setStretchLastSection(false);
     preview_->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     warning_->setObjectName(QStringLiteral("lblMergeWarning"));
@@ -131,10 +130,18 @@ MergeWindow::MergeWindow(const TallyStore& store, const MergeSlots& proposed, QW
     layout->addWidget(buttons);
 
     ShowPreview();
-    // Wide enough for every column, within reason.
-    const int width = preview_->header()->length() + 2 * preview_->frameWidth() +
-                      layout->contentsMargins().left() + layout->contentsMargins().right() + 24;
-    resize(std::clamp(width, 480, 1000), 400);
+    // Room for every column and row, within reason; a long preview scrolls.
+    const QAbstractItemView* view = preview_;  // where the size hints are public
+    int columns = 2 * preview_->frameWidth();
+    for (int c = 0; c < preview_->columnCount(); ++c) {
+        columns += std::max(view->sizeHintForColumn(c), preview_->header()->sectionSizeHint(c));
+    }
+    const int rows = preview_->header()->sizeHint().height() + 2 * preview_->frameWidth() +
+                     preview_->topLevelItemCount() * preview_->sizeHintForRow(0) + 4;
+    preview_->setMinimumHeight(std::min(rows, 420));
+    const QMargins margins = layout->contentsMargins();
+    resize(std::clamp(columns + margins.left() + margins.right() + 40, 480, 1000),
+           sizeHint().height());
 }
 
 MergeWindow::~MergeWindow() = default;
@@ -161,6 +168,8 @@ void MergeWindow::ShowPreview() {
     headings << QStringLiteral("After merge");
     preview_->setHeaderLabels(headings);
     preview_->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    preview_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    preview_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     for (const MergePreview::Row& row : preview.rows) {
         RowItem(preview_, FromWindows1252(row.name), row.counts, row.sum, row.Fits());
