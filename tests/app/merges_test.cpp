@@ -220,6 +220,33 @@ TEST_F(MergeTest, AStepTextNamesWhatWasMerged) {
     EXPECT_EQ(MergeText(*store, {NameKind::Monster, 1, {2}}), "merge of Ork into Orc");
 }
 
+// A data file of an older program may hold one name in two slots: the pair is offered, and
+// merging it makes no alias, since the name books as it did.
+TEST_F(MergeTest, SuggestedPairsAreMergedOrSaidNotTheSameOnce) {
+    Import(1, "Aldric: killing 1 Orc\r\naldric: killing 2 Orcs\r\nBrenna: killing 1 Rat\r\n"
+              "Brenn: killing 1 Rat");
+    store->SetCharacterName(CharacterSlot(2), "Aldric");
+    const auto pairs = [&] {
+        std::vector<std::string> shown;
+        for (const LikelyDuplicate& pair : LikelyDuplicatesOf(*store, &session.history)) {
+            shown.push_back(std::to_string(pair.first) + "-" + std::to_string(pair.second));
+        }
+        return shown;
+    };
+    ASSERT_EQ(pairs(), (std::vector<std::string>{"1-2", "3-4"}));
+
+    session.history.RecordNotSame(NameKind::Character, "Brenn", "Brenna");
+    EXPECT_EQ(pairs(), (std::vector<std::string>{"1-2"}));
+
+    // The slot with more kills is kept.
+    const MergeSlots merge = MergeOfPair(*store, LikelyDuplicatesOf(*store, &session.history)[0]);
+    EXPECT_EQ(merge.kept, 2);
+    ASSERT_TRUE(MergeCommand(*store, &session.history, desktop, merge));
+    EXPECT_EQ(Total("Aldric"), 3);
+    EXPECT_TRUE(session.history.Aliases().empty());
+    EXPECT_EQ(pairs(), (std::vector<std::string>{}));
+}
+
 // A history written before merges existed opens with all it held, and takes merges from then on.
 TEST(OlderHistory, AHistoryOfTheFirstVersionIsBroughtUpToDate) {
     std::ifstream in(std::string(BRENNOCK_FIXTURES) + "/history/version-1.history",
