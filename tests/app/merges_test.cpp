@@ -223,8 +223,9 @@ TEST_F(MergeTest, AStepTextNamesWhatWasMerged) {
 // A data file of an older program may hold one name in two slots: the pair is offered, and
 // merging it makes no alias, since the name books as it did.
 TEST_F(MergeTest, SuggestedPairsAreMergedOrSaidNotTheSameOnce) {
-    Import(1, "Aldric: killing 1 Orc\r\naldric: killing 2 Orcs\r\nBrenna: killing 1 Rat\r\n"
-              "Brenn: killing 1 Rat");
+    Import(1,
+           "Aldric: killing 1 Orc\r\naldric: killing 2 Orcs\r\nBrenna: killing 1 Rat\r\n"
+           "Brenn: killing 1 Rat");
     store->SetCharacterName(CharacterSlot(2), "Aldric");
     const auto pairs = [&] {
         std::vector<std::string> shown;
