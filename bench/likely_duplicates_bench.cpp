@@ -33,11 +33,11 @@ constexpr std::array<std::string_view, 24> kWords = {
     "black", "red",   "dire",  "giant",  "marsh",  "sand",  "stone", "iron",
     "night", "storm", "bone",  "plague", "forest", "sea",   "dusk",  "ember"};
 constexpr std::array<std::string_view, 14> kRoles = {
-    "guard", "chief",   "scout",   "rider",  "archer",  "priest", "lord",
-    "brute", "warrior", "captain", "hunter", "sentry",  "mage",   "champion"};
+    "guard", "chief",   "scout",   "rider",  "archer", "priest", "lord",
+    "brute", "warrior", "captain", "hunter", "sentry", "mage",   "champion"};
 constexpr std::array<std::string_view, 20> kSyllables = {
-    "al", "dric", "bren", "na", "cor", "vin", "el", "ise", "tha", "mor",
-    "gan", "ri",  "wen",  "do", "lur", "ka",  "sel", "fyn", "ro", "ath"};
+    "al",  "dric", "bren", "na", "cor", "vin", "el",  "ise", "tha", "mor",
+    "gan", "ri",   "wen",  "do", "lur", "ka",  "sel", "fyn", "ro",  "ath"};
 
 template <std::size_t N>
 std::string_view Pick(const std::array<std::string_view, N>& words, std::mt19937& random) {
