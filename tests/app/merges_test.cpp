@@ -17,6 +17,7 @@
 #include "history_summary.h"
 #include "import_commands.h"
 #include "ledger_rows.h"
+#include "page_removal.h"
 #include "result_reason.h"
 #include "scripted_desktop.h"
 #include "store_comparison.h"
@@ -146,6 +147,19 @@ TEST_F(MergeTest, LaterPagesThatNameAnAliasBookUnderTheKeptName) {
     Import(5, "aldric: killing 1 Rat");
     EXPECT_EQ(Kills("aldric", "Rat"), 1);
     EXPECT_EQ(Kills("Cara", "Rat"), 2);
+}
+
+// The merged kills stay the page's: taking the page's kills off takes them off the kept slot.
+TEST_F(MergeTest, APageRemovedAfterAMergeTakesItsKillsOffTheKeptSlot) {
+    Import(1, "Aldric: killing 3 Orcs");
+    Import(2, "aldric: killing 2 Orcs and 1 Rat");
+    ASSERT_TRUE(Merge(NameKind::Character, "Aldric", {"aldric"}));
+    RemovePageKills(*store, session.history, session.history.CountedPages().at(1));
+    EXPECT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), "");
+    EXPECT_EQ(Kills("Aldric", "Orcs"), 3);
+    EXPECT_EQ(Total("Aldric"), 3);
+    EXPECT_EQ(Slot(NameKind::Monster, "Rat"), 0);
+    EXPECT_EQ(ByTurn(), (std::vector<std::string>{"1 Aldric Orcs 3"}));
 }
 
 TEST_F(MergeTest, AMergeWhoseSumsDoNotFitIsRefusedAndChangesNothing) {
