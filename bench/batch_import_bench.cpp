@@ -4,8 +4,10 @@
 // to standard error. For timing the command against the files it reads; with --time, runs it RUNS
 // times on fresh tallies and prints the median time of the command alone, in seconds. With
 // --history, the command records into a ledger as the programs do, and the ledger's kill items
-// and file size are told on standard error.
-//   batch_import_bench [--history] [--save FILE] [--report] [--time RUNS] PATH...
+// and file size are told on standard error. With --aliases N, the ledger holds N aliases of
+// monster types and of characters beforehand, of names the pages do not use, so that every name
+// booked is tested against them.
+//   batch_import_bench [--history] [--aliases N] [--save FILE] [--report] [--time RUNS] PATH...
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -39,6 +41,14 @@ brennock::ImportReport Import(brennock::TallyStore& store, brennock::Desktop& de
     return previewed.Apply(desktop);
 }
 
+void AddAliases(brennock::Ledger& ledger, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        ledger.AddAlias(brennock::NameKind::Monster, "Unseen beast " + number, "Orc");
+        ledger.AddAlias(brennock::NameKind::Character, "Unseen hero " + number, "Aldric");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
     bool history = false;
     bool preview = false;
     int timedRuns = 0;
+    int aliases = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--save" && i + 1 < argc) {
@@ -56,6 +67,9 @@ int main(int argc, char** argv) {
             timedRuns = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--report") {
             report = true;
+        } else if (arg == "--aliases" && i + 1 < argc) {
+            aliases = std::max(0, std::atoi(argv[++i]));
+            history = true;
         } else if (arg == "--history") {
             history = true;
         } else if (arg == "--preview") {
@@ -65,9 +79,11 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::cerr << "usage: batch_import_bench [--history] [--preview] [--save FILE] [--report] "
-                     "[--time RUNS] "
-                     "PATH...\n";
+        std::cerr
+            << "usage: batch_import_bench [--history] [--aliases N] [--preview] [--save FILE] "
+               "[--report] "
+               "[--time RUNS] "
+               "PATH...\n";
         return 2;
     }
     if (timedRuns > 0) {
@@ -76,6 +92,7 @@ int main(int argc, char** argv) {
             auto store = std::make_unique<brennock::TallyStore>();
             BenchDesktop desktop;
             brennock::Ledger ledger;
+            AddAliases(ledger, aliases);
             const auto start = std::chrono::steady_clock::now();
             (void)Import(*store, desktop, paths, history ? &ledger : nullptr, preview);
             const auto end = std::chrono::steady_clock::now();
@@ -88,6 +105,7 @@ int main(int argc, char** argv) {
     auto store = std::make_unique<brennock::TallyStore>();
     BenchDesktop desktop;
     brennock::Ledger ledger;
+    AddAliases(ledger, aliases);
     const brennock::ImportReport imported =
         Import(*store, desktop, paths, history ? &ledger : nullptr, preview);
     std::cerr << brennock::ImportSummary(imported) << '\n';

@@ -21,6 +21,7 @@
 #include "import_preview.h"
 #include "kill_report.h"
 #include "kill_table_csv.h"
+#include "merges.h"
 #include "number_boxes.h"
 #include "page_removal.h"
 #include "tally_options.h"
@@ -146,6 +147,9 @@ class TallyRun {
         if (options_.report) {
             Print(Windows1252ToUtf8(KillReport(*store_)));  // as the clipboard gets it
         }
+        if (options_.aliases) {
+            PrintAliases();
+        }
         return status_;
     }
 
@@ -226,7 +230,45 @@ class TallyRun {
             !SetNumber(options_.party, "party", &TallyStore::SetPartyNumber)) {
             return 2;
         }
-        return RemovePages() ? 0 : 1;
+        return RemovePages() && Merge(NameKind::Character, options_.mergeCharacters) &&
+                       Merge(NameKind::Monster, options_.mergeMonsters)
+                   ? 0
+                   : 1;
+    }
+
+    // Each "KEEP=OTHER" in turn; the names as a UTF-8 page would spell them.
+    bool Merge(NameKind kind, const std::vector<std::string>& merges) {
+        const std::string_view what = kind == NameKind::Character ? "character" : "monster type";
+        for (const std::string& merge : merges) {
+            const auto equals = merge.find('=');
+            const std::string keep = Utf8ToWindows1252(merge.substr(0, equals));
+            const std::string other = Utf8ToWindows1252(merge.substr(equals + 1));
+            for (const std::string& name : {keep, other}) {
+                if (SlotOfName(*store_, kind, name) == 0) {
+                    err_ << "error: there is no " << what << " named " << Windows1252ToUtf8(name)
+                         << '\n';
+                    return false;
+                }
+            }
+            const MergeSlots slots{
+                kind, SlotOfName(*store_, kind, keep), {SlotOfName(*store_, kind, other)}};
+            if (slots.others.front() != slots.kept &&
+                !MergeCommand(*store_, &session_.history, desktop_, slots)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void PrintAliases() {
+        std::string lines;
+        const NameAliases aliases = session_.history.Aliases();
+        for (const NameAlias& alias : aliases.all()) {
+            lines += std::string(alias.kind == NameKind::Character ? "character" : "monster") +
+                     '\t' + Windows1252ToUtf8(alias.alias) + '\t' +
+                     Windows1252ToUtf8(alias.target) + '\n';
+        }
+        Print(std::move(lines));
     }
 
     // What the run would import, page by page: read, worked out and printed; nothing is changed

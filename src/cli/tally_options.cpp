@@ -48,6 +48,27 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
                    "fingerprint, before importing; may be given again")
         ->type_name("PAGE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    const auto keepOther = [](const std::string& value) {
+        const auto equals = value.find('=');
+        return equals == std::string::npos || equals == 0 || equals + 1 == value.size()
+                   ? std::string("KEEP=OTHER expected, both names given")
+                   : std::string();
+    };
+    app.add_option("--merge-character", o.mergeCharacters,
+                   "merge the character OTHER into KEEP after loading, before importing;\n"
+                   "later pages that name OTHER count for KEEP; may be given again")
+        ->type_name("KEEP=OTHER")
+        ->check(keepOther)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--merge-monster", o.mergeMonsters,
+                   "merge the monster type OTHER into KEEP, for every character,\n"
+                   "likewise; may be given again")
+        ->type_name("KEEP=OTHER")
+        ->check(keepOther)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--aliases", o.aliases,
+                 "print the aliases in effect at the end, one tab-separated line each:\n"
+                 "character or monster, the alias, the name it counts for");
     app.add_option("-o,--save", o.save, "write the data file when done")->type_name("FILE");
     app.add_flag("-r,--report", o.report, "print the kill report (UTF-8) to standard output");
     app.add_flag("-n,--dry-run", o.dryRun,
@@ -95,7 +116,8 @@ std::vector<std::string> ReversedArguments(const CLI::App& app,
 }
 
 bool HasWork(const TallyOptions& o) {
-    return !o.paths.empty() || !o.removePages.empty() || o.load || o.report || o.save || o.csv ||
+    return !o.paths.empty() || !o.removePages.empty() || !o.mergeCharacters.empty() ||
+           !o.mergeMonsters.empty() || o.aliases || o.load || o.report || o.save || o.csv ||
            o.byTurn || o.listBackups || o.dryRun;
 }
 

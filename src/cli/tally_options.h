@@ -17,11 +17,15 @@ struct TallyOptions {
     std::string turnStart;
     std::string turnEnd;
     std::vector<std::string> removePages;
+    // "KEEP=OTHER": OTHER is merged into KEEP, in the order given.
+    std::vector<std::string> mergeCharacters;
+    std::vector<std::string> mergeMonsters;
     std::optional<std::string> save;
     std::optional<std::string> csv;
     std::optional<std::string> byTurn;
     bool report = false;
     bool dryRun = false;
+    bool aliases = false;
     std::vector<std::string> paths;
     // Only lists the backups of this data file, against its tallies.
     std::optional<std::string> listBackups;

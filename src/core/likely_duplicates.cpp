@@ -209,23 +209,20 @@ class Offers {
 // Pairs whose forms compared by `why` are the same text: neighbours once the names are sorted
 // by that form.
 void OfferSameForms(std::span<const NameForms> names, Likeness why, Offers& offers) {
-    std::vector<const NameForms*> sorted;
+    std::vector<std::pair<std::string_view, const NameForms*>> sorted;
     sorted.reserve(names.size());
     for (const NameForms& name : names) {
-        if (!SameByReason(name, why).empty()) {
-            sorted.push_back(&name);
+        if (const std::string_view form = SameByReason(name, why); !form.empty()) {
+            sorted.emplace_back(form, &name);
         }
     }
-    std::sort(sorted.begin(), sorted.end(), [why](const NameForms* x, const NameForms* y) {
-        return SameByReason(*x, why) < SameByReason(*y, why);
-    });
+    std::sort(sorted.begin(), sorted.end());
     for (auto run = sorted.begin(); run != sorted.end();) {
-        const auto runEnd = std::find_if(run, sorted.end(), [&](const NameForms* n) {
-            return SameByReason(*n, why) != SameByReason(**run, why);
-        });
+        const auto runEnd =
+            std::find_if(run, sorted.end(), [&](const auto& n) { return n.first != run->first; });
         for (auto a = run; a != runEnd; ++a) {
             for (auto b = a + 1; b != runEnd; ++b) {
-                offers.Add(**a, **b, why);
+                offers.Add(*a->second, *b->second, why);
             }
         }
         run = runEnd;
@@ -260,40 +257,39 @@ void OfferFoldingForms(std::span<const NameForms> names, Offers& offers) {
 
 // Names one letter apart. Each cleaned name is filed under its own hash and the hash of every
 // text it makes with one letter taken away; two names one change apart share one of those, so
-// only names that share a hash are compared.
+// only names that share a hash are compared. A filed hash keeps the name's place in its low
+// bits, so that sorting plain numbers brings the names of one hash together.
 void OfferOneLetterApart(std::span<const NameForms> names, Offers& offers) {
-    struct Filed {
-        std::uint64_t hash;
-        std::uint32_t name;
-    };
-    std::vector<Filed> filed;
+    constexpr int kPlaceBits = 14;
+    static_assert(kMonsterSlots < (1 << kPlaceBits) && kCharacterSlots < (1 << kPlaceBits));
+    constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+    std::vector<std::uint64_t> filed;
     std::string shortened;
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-        const std::string_view text = names[i].cleaned;
+    for (std::size_t place = 0; place < names.size(); ++place) {
+        const std::string_view text = names[place].cleaned;
         if (text.size() < kOneLetterMinimum) {
             continue;
         }
-        filed.push_back({ShortTextHash(text), i});
+        filed.push_back((ShortTextHash(text) & ~kPlaceMask) | place);
         for (std::size_t at = 0; at < text.size(); ++at) {
             // Taking away any letter of a run of one letter makes the same text.
             if (at > 0 && text[at] == text[at - 1]) {
                 continue;
             }
             shortened.assign(text.substr(0, at)).append(text.substr(at + 1));
-            filed.push_back({ShortTextHash(shortened), i});
+            filed.push_back((ShortTextHash(shortened) & ~kPlaceMask) | place);
         }
     }
-    std::sort(filed.begin(), filed.end(), [](const Filed& x, const Filed& y) {
-        return std::tie(x.hash, x.name) < std::tie(y.hash, y.name);
-    });
+    std::sort(filed.begin(), filed.end());
     for (auto run = filed.begin(); run != filed.end();) {
-        const auto runEnd =
-            std::find_if(run, filed.end(), [&](const Filed& f) { return f.hash != run->hash; });
+        const std::uint64_t hash = *run & ~kPlaceMask;
+        const auto runEnd = std::find_if(
+            run, filed.end(), [&](std::uint64_t f) { return (f & ~kPlaceMask) != hash; });
         for (auto a = run; a != runEnd; ++a) {
             for (auto b = a + 1; b != runEnd; ++b) {
-                const NameForms& x = names[a->name];
-                const NameForms& y = names[b->name];
-                if (a->name != b->name && OneLetterApart(x.cleaned, y.cleaned)) {
+                const NameForms& x = names[*a & kPlaceMask];
+                const NameForms& y = names[*b & kPlaceMask];
+                if (&x != &y && OneLetterApart(x.cleaned, y.cleaned)) {
                     offers.Add(x, y, Likeness::OneLetter);
                 }
             }

@@ -30,7 +30,9 @@ class NameAliases {
     explicit NameAliases(std::vector<NameAlias> aliases);
 
     [[nodiscard]] bool empty() const { return aliases_.empty(); }
-    [[nodiscard]] std::span<const NameAlias> all() const { return aliases_; }
+    [[nodiscard]] std::span<const NameAlias> all() const& { return aliases_; }
+    // A loop over a ledger's Aliases().all() would outlive them.
+    std::span<const NameAlias> all() && = delete;
 
     // The name to book `name` under: the target of its alias, or `name` itself.
     [[nodiscard]] std::string_view CharacterBookedAs(std::string_view name) const;

@@ -37,25 +37,11 @@ enum EventKind : int {
 enum NameRowKind : int { kCharacterName = 1, kMonsterName = 2 };
 
 // Names are stored as the data file keeps them, in Windows-1252, so they are bytes, not text.
-// Version 2 added merges, aliases and pairs of names said not to be the same.
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kTablesOfEveryVersion = R"sql(
 CREATE TABLE saved_with (
     id INTEGER PRIMARY KEY CHECK (id = 1),
     size INTEGER NOT NULL,
     digest TEXT NOT NULL
-) STRICT;
-CREATE TABLE events (
-    id INTEGER PRIMARY KEY,
-    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 7),
-    at TEXT NOT NULL,
-    file TEXT,
-    size INTEGER,
-    digest TEXT,
-    game INTEGER,
-    party INTEGER,
-    turn REAL,
-    character_slot INTEGER,
-    monster_slot INTEGER
 ) STRICT;
 CREATE TABLE names (
     id INTEGER PRIMARY KEY,
@@ -82,6 +68,41 @@ CREATE TABLE taken (
     monster_slot INTEGER NOT NULL,
     kills INTEGER NOT NULL
 ) STRICT;
+)sql";
+
+// Version 2 added merges, aliases, and pairs of names said not to be the same: the kinds of
+// event 5 to 7 and two tables.
+constexpr std::string_view kEventsVersion1 = R"sql(
+CREATE TABLE events (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 4),
+    at TEXT NOT NULL,
+    file TEXT,
+    size INTEGER,
+    digest TEXT,
+    game INTEGER,
+    party INTEGER,
+    turn REAL,
+    character_slot INTEGER,
+    monster_slot INTEGER
+) STRICT;
+)sql";
+constexpr std::string_view kEventsVersion2 = R"sql(
+CREATE TABLE events (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 7),
+    at TEXT NOT NULL,
+    file TEXT,
+    size INTEGER,
+    digest TEXT,
+    game INTEGER,
+    party INTEGER,
+    turn REAL,
+    character_slot INTEGER,
+    monster_slot INTEGER
+) STRICT;
+)sql";
+constexpr std::string_view kTablesSinceVersion2 = R"sql(
 CREATE TABLE aliases (
     id INTEGER PRIMARY KEY,
     event INTEGER NOT NULL REFERENCES events (id),
@@ -99,52 +120,13 @@ CREATE TABLE not_same (
 ) STRICT;
 )sql";
 
-// The tables of version 1, which a ledger of that version must have to be brought up to date.
-constexpr std::string_view kSchemaVersion1 = R"sql(
-CREATE TABLE saved_with (
-    id INTEGER PRIMARY KEY CHECK (id = 1),
-    size INTEGER NOT NULL,
-    digest TEXT NOT NULL
-) STRICT;
-CREATE TABLE events (
-    id INTEGER PRIMARY KEY,
-    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 4),
-    at TEXT NOT NULL,
-    file TEXT,
-    size INTEGER,
-    digest TEXT,
-    game INTEGER,
-    party INTEGER,
-    turn REAL,
-    character_slot INTEGER,
-    monster_slot INTEGER
-) STRICT;
-CREATE TABLE names (
-    id INTEGER PRIMARY KEY,
-    kind INTEGER NOT NULL CHECK (kind IN (1, 2)),
-    slot INTEGER NOT NULL,
-    stored BLOB NOT NULL,
-    spelled TEXT NOT NULL,
-    UNIQUE (kind, slot, stored, spelled)
-) STRICT;
-CREATE TABLE kills (
-    id INTEGER PRIMARY KEY,
-    event INTEGER NOT NULL REFERENCES events (id),
-    line INTEGER NOT NULL,
-    character_slot INTEGER NOT NULL CHECK (character_slot BETWEEN 1 AND 99),
-    monster_slot INTEGER NOT NULL CHECK (monster_slot BETWEEN 0 AND 9999),
-    character_name INTEGER NOT NULL REFERENCES names (id),
-    monster_name INTEGER NOT NULL REFERENCES names (id),
-    kills INTEGER NOT NULL,
-    removed_by INTEGER REFERENCES events (id)
-) STRICT;
-CREATE TABLE taken (
-    event INTEGER NOT NULL REFERENCES events (id),
-    character_slot INTEGER NOT NULL,
-    monster_slot INTEGER NOT NULL,
-    kills INTEGER NOT NULL
-) STRICT;
-)sql";
+std::string SchemaText(int version) {
+    std::string schema(kTablesOfEveryVersion);
+    if (version == 1) {
+        return schema.append(kEventsVersion1);
+    }
+    return schema.append(kEventsVersion2).append(kTablesSinceVersion2);
+}
 
 // Rows go into the kills table many to a statement: each statement run costs far more than a
 // row.
@@ -193,19 +175,19 @@ std::vector<std::string> SchemaOf(SQLite::Database& db, const std::string& schem
     return schema;
 }
 
-std::vector<std::string> SchemaOfText(std::string_view text) {
+std::vector<std::string> SchemaOfVersion(int version) {
     const auto db = NewDatabase();
-    db->exec(std::string(text));
+    db->exec(SchemaText(version));
     return SchemaOf(*db);
 }
 
 const std::vector<std::string>& CurrentSchema() {
-    static const std::vector<std::string> schema = SchemaOfText(kSchema);
+    static const std::vector<std::string> schema = SchemaOfVersion(kLedgerSchemaVersion);
     return schema;
 }
 
 const std::vector<std::string>& SchemaOfVersion1() {
-    static const std::vector<std::string> schema = SchemaOfText(kSchemaVersion1);
+    static const std::vector<std::string> schema = SchemaOfVersion(1);
     return schema;
 }
 
@@ -226,7 +208,7 @@ int Deserialize(SQLite::Database& db, const char* schemaName, std::string_view b
 // the tables it had not.
 std::unique_ptr<SQLite::Database> UpgradedFromVersion1(std::string_view bytes) {
     auto db = NewDatabase();
-    db->exec(std::string(kSchema));
+    db->exec(SchemaText(kLedgerSchemaVersion));
     db->exec("PRAGMA user_version = " + std::to_string(kLedgerSchemaVersion));
     db->exec("ATTACH ':memory:' AS old");
     if (const int rc = Deserialize(*db, "old", bytes); rc != SQLITE_OK) {
@@ -467,7 +449,7 @@ struct Ledger::Statements {
 };
 
 Ledger::Ledger() : db_(NewDatabase()) {
-    db_->exec(std::string(kSchema));
+    db_->exec(SchemaText(kLedgerSchemaVersion));
     db_->exec("PRAGMA user_version = " + std::to_string(kLedgerSchemaVersion));
     Prepare();
 }

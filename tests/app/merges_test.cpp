@@ -17,6 +17,7 @@
 #include "history_summary.h"
 #include "import_commands.h"
 #include "ledger_rows.h"
+#include "page_removal.h"
 #include "result_reason.h"
 #include "scripted_desktop.h"
 #include "store_comparison.h"
@@ -148,6 +149,19 @@ TEST_F(MergeTest, LaterPagesThatNameAnAliasBookUnderTheKeptName) {
     EXPECT_EQ(Kills("Cara", "Rat"), 2);
 }
 
+// The merged kills stay the page's: taking the page's kills off takes them off the kept slot.
+TEST_F(MergeTest, APageRemovedAfterAMergeTakesItsKillsOffTheKeptSlot) {
+    Import(1, "Aldric: killing 3 Orcs");
+    Import(2, "aldric: killing 2 Orcs and 1 Rat");
+    ASSERT_TRUE(Merge(NameKind::Character, "Aldric", {"aldric"}));
+    RemovePageKills(*store, session.history, session.history.CountedPages().at(1));
+    EXPECT_EQ(testing::ReasonOf(session.history.CheckAgainst(*store)), "");
+    EXPECT_EQ(Kills("Aldric", "Orcs"), 3);
+    EXPECT_EQ(Total("Aldric"), 3);
+    EXPECT_EQ(Slot(NameKind::Monster, "Rat"), 0);
+    EXPECT_EQ(ByTurn(), (std::vector<std::string>{"1 Aldric Orcs 3"}));
+}
+
 TEST_F(MergeTest, AMergeWhoseSumsDoNotFitIsRefusedAndChangesNothing) {
     Import(1, "Aldric: killing 2000000000 Orcs\r\nBrenna: killing 2000000000 Orcs");
     const auto before = testing::CopyOfStore(*store);
@@ -254,6 +268,34 @@ TEST_F(MergeTest, AStepTextNamesWhatWasMerged) {
     EXPECT_EQ(MergeText(*store, {NameKind::Character, 1, {2, 3}}),
               "merge of 2 characters into Aldric");
     EXPECT_EQ(MergeText(*store, {NameKind::Monster, 1, {2}}), "merge of Ork into Orc");
+}
+
+// A data file of an older program may hold one name in two slots: the pair is offered, and
+// merging it makes no alias, since the name books as it did.
+TEST_F(MergeTest, SuggestedPairsAreMergedOrSaidNotTheSameOnce) {
+    Import(1,
+           "Aldric: killing 1 Orc\r\naldric: killing 2 Orcs\r\nBrenna: killing 1 Rat\r\n"
+           "Brenn: killing 1 Rat");
+    store->SetCharacterName(CharacterSlot(2), "Aldric");
+    const auto pairs = [&] {
+        std::vector<std::string> shown;
+        for (const LikelyDuplicate& pair : LikelyDuplicatesOf(*store, &session.history)) {
+            shown.push_back(std::to_string(pair.first) + "-" + std::to_string(pair.second));
+        }
+        return shown;
+    };
+    ASSERT_EQ(pairs(), (std::vector<std::string>{"1-2", "3-4"}));
+
+    session.history.RecordNotSame(NameKind::Character, "Brenn", "Brenna");
+    EXPECT_EQ(pairs(), (std::vector<std::string>{"1-2"}));
+
+    // The slot with more kills is kept.
+    const MergeSlots merge = MergeOfPair(*store, LikelyDuplicatesOf(*store, &session.history)[0]);
+    EXPECT_EQ(merge.kept, 2);
+    ASSERT_TRUE(MergeCommand(*store, &session.history, desktop, merge));
+    EXPECT_EQ(Total("Aldric"), 3);
+    EXPECT_TRUE(session.history.Aliases().empty());
+    EXPECT_EQ(pairs(), (std::vector<std::string>{}));
 }
 
 // A history written before merges existed opens with all it held, and takes merges from then on.

@@ -594,6 +594,50 @@ TEST(TallyCommand, RemovesPagesFoundByTheirFilesOrNamesThePageThatIsNot) {
     EXPECT_NE(again.out.find("Cara (2 total kills)"), std::string::npos);
 }
 
+// Merged after loading and before importing: the pages of the same run already book under the
+// kept names, and so do those of later runs once the aliases are saved.
+TEST(TallyCommand, MergesBeforeImportingAndKeepsTheAliasesWithTheSave) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "campaign.mvk";
+    const auto first =
+        folder.Write("t1.htm", "Turn# :1\r\nBrand: killing 3 Orcs\r\nbrand: killing 2 Orks\r\n");
+    const auto second = folder.Write("t2.htm", "Turn# :2\r\nbrand: killing 1 Ork\r\n");
+    const auto third = folder.Write("t3.htm", "Turn# :3\r\nbrand: killing 4 Orks\r\n");
+    ASSERT_EQ(Tally({"--save", saved.c_str(), first.c_str()}).status, 0);
+
+    const RunResult merged =
+        Tally({"-l", saved.c_str(), "--merge-character", "Brand=brand", "--merge-monster",
+               "Orcs=Orks", "-o", saved.c_str(), "--aliases", "-c", "-", second.c_str()});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out,
+              "Character,Orcs,Total\r\nBrand,6,6\r\nParty total,6,6\r\n"
+              "character\tbrand\tBrand\nmonster\tOrks\tOrcs\n");
+
+    const RunResult later = Tally({"-l", saved.c_str(), "-c", "-", third.c_str()});
+    EXPECT_EQ(later.out, "Character,Orcs,Total\r\nBrand,10,10\r\nParty total,10,10\r\n");
+
+    struct Case {
+        std::initializer_list<std::string_view> args;
+        int status;
+        std::string err;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{"-l", saved.c_str(), "--merge-character", "Brand=Cara"},
+              1,
+              "error: there is no character named Cara\n"},
+             {{"-l", saved.c_str(), "--merge-monster", "Orcs=Rat", "--aliases"},
+              1,
+              "error: there is no monster type named Rat\n"},
+             {{"--merge-character", "Brand"}, 2, ""}}) {
+        const RunResult refused = Tally(c.args);
+        EXPECT_EQ(refused.status, c.status);
+        if (!c.err.empty()) {
+            EXPECT_EQ(refused.err, c.err);
+            EXPECT_EQ(refused.out, "");
+        }
+    }
+}
+
 TEST(TallyCommand, ADryRunPrintsWhatEachPageWouldDoAndWritesNothing) {
     testing::TempFolder folder;
     const auto first = folder.Write("t1.htm",

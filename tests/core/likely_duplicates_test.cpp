@@ -83,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamePair{K::Character, "<b>aldric</b> !?", "Aldric", L::Punctuation},
         NamePair{K::Character, "Aldric", "Aldrick", L::OneLetter},
         NamePair{K::Character, "Aldric.", "Aldrik", L::OneLetter},
-        NamePair{K::Monster,
-                 "\x8A"
-                 "aman",
-                 "\x9A"
-                 "aman",
-                 L::CaseOrBlanks},
+        NamePair{K::Monster, "\x8Alime", "\x9Alime", L::CaseOrBlanks},
         NamePair{K::Monster, "<b>Orc</b>", "orc", L::Markup},
         NamePair{K::Monster, "Thieves.", "Thief", L::SingularPlural},
         NamePair{K::Monster, "Swordsmen guards.", "Swordsman guard", L::SingularPlural},
