@@ -222,7 +222,8 @@ TEST_F(NamesTest, AliasesAreAddedAndRemovedAsStepsThatUndoTakesBackAndNeverReach
                                     "The alias was not made: a name cannot book as itself."}));
     EXPECT_EQ(alias->text(), "Borin");  // left to be mended
     ASSERT_EQ(TreeRows(list), (QStringList{"Character ariel Ariel", "Character Cara Borin"}));
-    EXPECT_EQ(window->session().history.Aliases().all().size(), 2U);
+    const NameAliases made = window->session().history.Aliases();
+    EXPECT_EQ(made.all().size(), 2U);
 
     list->setCurrentItem(list->topLevelItem(0));
     In<QPushButton>(aliases, "btnRemoveAlias")->click();
