@@ -20,7 +20,9 @@ struct TallyOptions {
     std::optional<std::string> save;
     std::optional<std::string> csv;
     std::optional<std::string> byTurn;
+    std::optional<std::string> html;
     bool report = false;
+    bool markdown = false;
     bool dryRun = false;
     std::vector<std::string> paths;
     // Only lists the backups of this data file, against its tallies.
