@@ -21,6 +21,8 @@ namespace {
 
 // Class names are short, for they stand on tens of thousands of cells: s a table that sorts, n
 // a column of numbers, t a cell of text among numbers, w a wide table's frame, mu muted text.
+// The browser lays out a character's section or the table of turns only when it comes into
+// view: a large party's page holds a hundred thousand cells and more.
 constexpr std::string_view kStyle = R"(:root{--fg:#1b1b1b;--mu:#5d5d5d;--bd:#d4d4d4;--hd:#eef1f4}
 body{font:15px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:var(--fg);background:#fff;max-width:1120px;margin:0 auto;padding:0 16px 48px}
 h1{font-size:1.7em;margin:.8em 0 .1em}h2{margin:1.8em 0 .4em;padding-bottom:.15em;border-bottom:2px solid var(--bd)}h3{margin:1.4em 0 .3em}
@@ -36,8 +38,9 @@ th button{all:inherit;padding:0;cursor:pointer}th button:focus-visible{outline:2
 th[aria-sort=ascending] button::after{content:" \25B2"}th[aria-sort=descending] button::after{content:" \25BC"}
 .w{overflow:auto;max-height:38em;border:1px solid var(--bd)}.w table{margin:0}
 .ch{width:100%;height:auto;max-width:960px}
+section section,.w{content-visibility:auto;contain-intrinsic-size:auto 30em}
 .lg{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:2px 16px}.lg i{display:inline-block;width:.8em;height:.8em;margin-right:.35em}
-@media print{body{max-width:none;font-size:10pt;padding:0}nav{display:none}thead th{position:static}.w{overflow:visible;max-height:none;border:0}tr{break-inside:avoid}h2,h3{break-after:avoid}*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
+@media print{body{max-width:none;font-size:10pt;padding:0}section section,.w{content-visibility:visible}nav{display:none}thead th{position:static}.w{overflow:visible;max-height:none;border:0}tr{break-inside:avoid}h2,h3{break-after:avoid}*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
 )";
 
 // Sorting: a click on a heading sorts the rows by its column, numbers from the most and text
@@ -46,8 +49,17 @@ th[aria-sort=ascending] button::after{content:" \25B2"}th[aria-sort=descending] 
 constexpr std::string_view kScript = R"((function () {
   "use strict";
   const collator = new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
+  // The cell under a heading: runs of empty cells are one cell that spans their columns.
+  function cellAt(row, column) {
+    let end = 0;
+    for (const cell of row.cells) {
+      end += cell.colSpan;
+      if (end > column) return cell;
+    }
+    return null;
+  }
   function key(row, column, numeric) {
-    const cell = row.cells[column];
+    const cell = cellAt(row, column);
     const text = cell ? cell.textContent.trim() : "";
     if (!numeric) return text;
     if (text === "") return 0;
@@ -331,14 +343,19 @@ class ReportPage {
             out_ += NoHistoryNote() + "</section>\n";
             return;
         }
-        const std::string chart = KillsChartSvg(summary_, "of kills per turn below");
+        const std::vector<ChartSeries> series = ChartSeriesOf(summary_);
+        const std::string chart = KillsChartSvg(summary_, series, "of kills per turn below");
         if (chart.empty()) {
             out_ += "<p>No numbered turn has kills to draw.</p>\n";
         } else {
             out_ += "<figure>\n" + chart + "\n<figcaption><ul class=lg>";
-            for (std::size_t c = 0; c < summary_.characters.size(); ++c) {
-                out_ += "<li><i style=\"background:" + ChartColour(c) + "\"></i>";
-                Name(summary_.characters[c].slot);
+            for (const ChartSeries& one : series) {
+                out_ += "<li><i style=\"background:" + one.colour + "\"></i>";
+                if (one.characters.size() == 1) {
+                    Name(summary_.characters[one.characters.front()].slot);
+                } else {
+                    out_ += "the other " + std::to_string(one.characters.size()) + " characters";
+                }
             }
             out_ += "</ul></figcaption>\n</figure>\n";
         }
@@ -378,15 +395,33 @@ class ReportPage {
             Number(summary_.pages[t]);
             out_ += "<td>";
             Number(party);
+            std::size_t empty = 0;
             for (const std::int64_t kills : summary_.kills[t]) {
-                out_ += "<td>";
-                if (kills != 0) {
-                    Number(kills);
+                if (kills == 0) {
+                    ++empty;
+                    continue;
                 }
+                EmptyCells(empty);
+                empty = 0;
+                out_ += "<td>";
+                Number(kills);
             }
+            EmptyCells(empty);
             out_ += '\n';
         }
         out_ += "</tbody>\n</table>\n</div>\n</section>\n";
+    }
+
+    // Most characters kill nothing in most turns of a large party: a run of empty cells is one
+    // cell that spans them, once that is shorter.
+    void EmptyCells(std::size_t count) {
+        if (count < 4) {
+            for (std::size_t i = 0; i < count; ++i) {
+                out_ += "<td>";
+            }
+        } else {
+            out_ += "<td colspan=" + std::to_string(count) + '>';
+        }
     }
 
     void WriteEachCharacter() {

@@ -2,6 +2,7 @@
 #include "kills_chart_svg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -50,15 +51,51 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::string ChartColour(std::size_t index) {
-    // The golden angle keeps every next hue far from the ones before it; three lightnesses
-    // tell apart hues that come round close again.
-    const auto hue = static_cast<int>(std::fmod(static_cast<double>(index) * 137.508, 360.0));
-    const int lightness = 38 + static_cast<int>(index % 3) * 12;
-    return "hsl(" + std::to_string(hue) + ",65%," + std::to_string(lightness) + "%)";
+std::vector<ChartSeries> ChartSeriesOf(const HistorySummary& summary) {
+    // Colours that stay apart from each other on screen and on paper; grey for the others.
+    constexpr std::array<std::string_view, kChartColours> kColours = {
+        "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+        "#e377c2", "#17becf", "#bcbd22", "#393b79", "#ad494a", "#637939"};
+    constexpr std::string_view kOthersColour = "#a8a8a8";
+    std::vector<std::pair<std::int64_t, std::size_t>> killers;  // kills, character
+    for (std::size_t c = 0; c < summary.characters.size(); ++c) {
+        std::int64_t kills = 0;
+        for (std::size_t t = 0; t < summary.turns.size(); ++t) {
+            if (summary.turns[t].kind == HistoryTurn::Kind::Numbered) {
+                kills += std::max<std::int64_t>(0, summary.kills[t][c]);
+            }
+        }
+        if (kills > 0) {
+            killers.emplace_back(kills, c);
+        }
+    }
+    std::vector<std::size_t> own;
+    std::vector<std::size_t> others;
+    if (killers.size() <= kChartColours) {
+        for (const auto& [kills, c] : killers) {
+            own.push_back(c);
+        }
+    } else {
+        std::stable_sort(killers.begin(), killers.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < killers.size(); ++i) {
+            (i + 1 < kChartColours ? own : others).push_back(killers[i].second);
+        }
+        std::sort(own.begin(), own.end());
+        std::sort(others.begin(), others.end());
+    }
+    std::vector<ChartSeries> series;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        series.push_back({std::string(kColours[i]), {own[i]}});
+    }
+    if (!others.empty()) {
+        series.push_back({std::string(kOthersColour), std::move(others)});
+    }
+    return series;
 }
 
-std::string KillsChartSvg(const HistorySummary& summary, std::string_view tableName) {
+std::string KillsChartSvg(const HistorySummary& summary, std::span<const ChartSeries> series,
+                          std::string_view tableName) {
     std::vector<std::size_t> turns;  // the numbered ones, in order
     std::int64_t most = 0;
     std::size_t busiest = 0;
@@ -78,15 +115,19 @@ std::string KillsChartSvg(const HistorySummary& summary, std::string_view tableN
     const std::string first = ShortestDecimal(summary.turns[turns.front()].number);
     const std::string last = ShortestDecimal(summary.turns[turns.back()].number);
 
-    std::string svg =
-        "<svg class=ch viewBox=\"0 0 " + std::to_string(kWidth) + ' ' + std::to_string(kHeight) +
-        "\" role=img aria-labelledby=\"cht chd\"><title id=cht>Kills per turn by "
-        "character</title><desc id=chd>Stacked bars, one a turn, from turn " +
-        first + " to turn " + last +
-        ": the party's kills in each turn, split by "
-        "character. The most in one turn: " +
-        std::to_string(most) + ", in turn " + ShortestDecimal(summary.turns[busiest].number) +
-        ". The table " + std::string(tableName) + " holds the same figures.</desc>\n";
+    std::string split = "split by character";
+    if (!series.empty() && series.back().characters.size() > 1) {
+        split += ", the " + std::to_string(series.back().characters.size()) +
+                 " characters with the fewest kills together in grey";
+    }
+    std::string svg = "<svg class=ch viewBox=\"0 0 " + std::to_string(kWidth) + ' ' +
+                      std::to_string(kHeight) +
+                      "\" role=img aria-labelledby=\"cht chd\"><title id=cht>Kills per turn by "
+                      "character</title><desc id=chd>Stacked bars, one a turn, from turn " +
+                      first + " to turn " + last + ": the party's kills in each turn, " + split +
+                      ". The most in one turn: " + std::to_string(most) + ", in turn " +
+                      ShortestDecimal(summary.turns[busiest].number) + ". The table " +
+                      std::string(tableName) + " holds the same figures.</desc>\n";
 
     // The grid and its labels, in the frame's pixels.
     const std::int64_t step = GridStep(most);
@@ -116,13 +157,16 @@ std::string KillsChartSvg(const HistorySummary& summary, std::string_view tableN
            "\" preserveAspectRatio=none><g transform=\"matrix(1 0 0 -1 0 " + std::to_string(most) +
            ")\" fill=none stroke-width=\"1\">\n";
     std::vector<std::int64_t> base(turns.size(), 0);
-    for (std::size_t c = 0; c < summary.characters.size(); ++c) {
+    for (const ChartSeries& one : series) {
         std::string path;
         std::int64_t x = 0;
         std::int64_t y = 0;
         for (std::size_t i = 0; i < turns.size(); ++i) {
-            const std::int64_t kills = summary.kills[turns[i]][c];
-            if (kills <= 0) {
+            std::int64_t kills = 0;
+            for (const std::size_t c : one.characters) {
+                kills += std::max<std::int64_t>(0, summary.kills[turns[i]][c]);
+            }
+            if (kills == 0) {
                 continue;
             }
             const auto at = static_cast<std::int64_t>(i);
@@ -133,7 +177,7 @@ std::string KillsChartSvg(const HistorySummary& summary, std::string_view tableN
             base[i] = y;
         }
         if (!path.empty()) {
-            svg += "<path stroke=\"" + ChartColour(c) + "\" d=\"" + path + "\"/>\n";
+            svg += "<path stroke=\"" + one.colour + "\" d=\"" + path + "\"/>\n";
         }
     }
     svg += "</g></svg></svg>";

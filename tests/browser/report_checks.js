@@ -28,6 +28,15 @@
     return rows;
   }
   const text = (cell) => (cell ? cell.textContent.trim() : "");
+  // The cell under a heading: a run of empty cells may be one cell that spans their columns.
+  function cellAt(row, column) {
+    let end = 0;
+    for (const cell of row.cells) {
+      end += cell.colSpan;
+      if (end > column) return cell;
+    }
+    return null;
+  }
   const number = (cell) => (text(cell) === "" ? 0 : Number(text(cell)));
   function bodyRows(table) {
     return table ? Array.from(table.tBodies[0].rows) : [];
@@ -86,7 +95,7 @@
     for (const row of bodyRows(turnTable)) {
       let party = 0;
       names.forEach((name, i) => {
-        const kills = number(row.cells[i + 3]);
+        const kills = number(cellAt(row, i + 3));
         party += kills;
         if (kills !== 0) turnsShown.set(`${text(row.cells[0])} ${name}`, kills);
       });
@@ -102,7 +111,7 @@
 
   // Sorting by a click on a heading: numbers from the most, again from the least; text from A.
   function column(table, index) {
-    return bodyRows(table).map((r) => text(r.cells[index]));
+    return bodyRows(table).map((r) => text(cellAt(r, index)));
   }
   function sortedBy(table, index, compare) {
     const shown = column(table, index);

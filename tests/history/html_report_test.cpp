@@ -135,6 +135,27 @@ TEST_F(HtmlReportTest, ThePerTurnTableHoldsTheKillsOfEachTurnWithKills) {
     EXPECT_EQ(page.find("under the turn \"before\""), std::string::npos);
 }
 
+// In a large party most cells of a turn are empty: a run of four or more is one cell.
+TEST_F(HtmlReportTest, ARunOfEmptyCellsInATurnIsOneCellThatSpansThem) {
+    for (int c = 5; c <= 9; ++c) {
+        store->SetCharacterName(CharacterSlot(c), "C" + std::to_string(c));
+    }
+    Page(3, {{1, CharacterSlot(1), MonsterSlot(1), 2}, {1, CharacterSlot(9), MonsterSlot(1), 1}});
+    Page(4, {{1, CharacterSlot(5), MonsterSlot(1), 1},
+             {1, CharacterSlot(6), MonsterSlot(1), 1},
+             {1, CharacterSlot(7), MonsterSlot(1), 1},
+             {1, CharacterSlot(8), MonsterSlot(1), 1},
+             {1, CharacterSlot(9), MonsterSlot(1), 5}});
+    // Columns: Ariel, José, Borin, C5 to C9.
+    const std::string page = Report();
+    EXPECT_NE(page.find("<tr><th scope=row>3<td>1<td>3<td>2<td colspan=6><td>1\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=row>4<td>1<td>9<td><td><td><td>1<td>1<td>1<td>1<td>5\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=row>10<td>1<td>7<td>1<td><td>6<td colspan=5>\n"),
+              std::string::npos);
+}
+
 TEST_F(HtmlReportTest, CharactersTypesAndEachCharactersKillsWithBestTurnsAndFirstKills) {
     const std::string page = Report();
     // Most kills first: Borin 9, José 6, Ariel 4; their best numbered turns.

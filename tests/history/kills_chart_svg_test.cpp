@@ -65,7 +65,8 @@ class KillsChartTest : public ::testing::Test {
     }
     // The bars of each path, in the order drawn.
     [[nodiscard]] std::vector<std::vector<Bar>> Paths() const {
-        const std::string svg = KillsChartSvg(SummarizeHistory(history, *store), "below");
+        const HistorySummary summary = SummarizeHistory(history, *store);
+        const std::string svg = KillsChartSvg(summary, ChartSeriesOf(summary), "below");
         static const std::regex bars("<path stroke=\"[^\"]*\" d=\"([^\"]*)\"/>");
         std::vector<std::vector<Bar>> paths;
         for (auto p = std::sregex_iterator(svg.begin(), svg.end(), bars);
@@ -96,7 +97,8 @@ TEST_F(KillsChartTest, EachNumberedTurnIsOneStackOfTheCharactersKillsInSlotOrder
                            {{0, 1, 7}, {1, 0, 5}},              // Borin on top of her
                            {{0, 8, 12}, {2, 3, 2}, {3, 0, 1}},  // Cara on top of both
                        }));
-    const std::string svg = KillsChartSvg(SummarizeHistory(history, *store), "below");
+    const HistorySummary summary = SummarizeHistory(history, *store);
+    const std::string svg = KillsChartSvg(summary, ChartSeriesOf(summary), "below");
     EXPECT_NE(svg.find("viewBox=\"-.5 0 4 20\""), std::string::npos);
     EXPECT_NE(svg.find("The most in one turn: 20, in turn 1. The table below holds"),
               std::string::npos);
@@ -105,7 +107,31 @@ TEST_F(KillsChartTest, EachNumberedTurnIsOneStackOfTheCharactersKillsInSlotOrder
 TEST_F(KillsChartTest, NothingIsDrawnWithoutKillsInANumberedTurn) {
     Page(std::nullopt, {{1, CharacterSlot(1), MonsterSlot(1), 3}});
     Page(4, {});
-    EXPECT_EQ(KillsChartSvg(SummarizeHistory(history, *store), "below"), "");
+    const HistorySummary summary = SummarizeHistory(history, *store);
+    EXPECT_EQ(KillsChartSvg(summary, ChartSeriesOf(summary), "below"), "");
+}
+
+// Twelve colours at most: a larger party's characters with the fewest kills share the grey.
+TEST_F(KillsChartTest, BeyondTwelveCharactersTheFewestKillsAreDrawnTogether) {
+    std::vector<BookedItem> items;
+    for (int c = 1; c <= 14; ++c) {
+        store->SetCharacterName(CharacterSlot(c), "C" + std::to_string(c));
+        // Character 13 kills the least, then 1 and 2; the rest more.
+        const int kills = c == 13 ? 1 : c <= 2 ? c + 1 : c + 10;
+        items.push_back({1, CharacterSlot(c), MonsterSlot(1), kills});
+    }
+    Page(1, items);
+    const HistorySummary summary = SummarizeHistory(history, *store);
+    const std::vector<ChartSeries> series = ChartSeriesOf(summary);
+    ASSERT_EQ(series.size(), kChartColours);
+    EXPECT_EQ(series[0].characters, std::vector<std::size_t>{2});  // C3, in slot order
+    EXPECT_EQ(series.back().characters, (std::vector<std::size_t>{0, 1, 12}));
+    const std::vector<std::vector<Bar>> paths = Paths();
+    ASSERT_EQ(paths.size(), kChartColours);
+    EXPECT_EQ(paths.back(), (std::vector<Bar>{{0, 199, 6}}));  // on top of the eleven
+    EXPECT_NE(KillsChartSvg(summary, series, "below")
+                  .find("split by character, the 3 characters with the fewest kills together"),
+              std::string::npos);
 }
 
 }  // namespace
