@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
     constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kParts = {{
         {"head: style and numbers", "<!DOCTYPE html>"},
         {"characters", "<section id=characters>"},
-        {"monster types", "<section id=types>"},
         {"kills per turn: chart", "<section id=turns>"},
         {"kills per turn: table", "<div class=w>"},
+        {"monster types", "<section id=types>"},
         {"each character's kills", "<section id=each>"},
         {"footer and script", "<footer"},
     }};

@@ -125,7 +125,7 @@ class ReportPage {
         }
         for (int c = 1; c <= store.CharacterHighWater(); ++c) {
             if (!store.CharacterName(CharacterSlot(c)).empty()) {
-                characters_.push_back(CharacterSlot(c));
+                characters_.emplace_back(c);
             }
         }
         // Most kills first; equals in slot order.
@@ -163,8 +163,8 @@ class ReportPage {
         WriteHead();
         WriteNumbers(madeOn);
         WriteCharacters();
-        WriteMonsterTypes();
         WriteTurns();
+        WriteMonsterTypes();
         WriteEachCharacter();
         out_ += "<footer class=mu><p>Made by Brennock, ";
         AppendHtmlText(out_, kProgramWebAddress);
@@ -254,8 +254,9 @@ class ReportPage {
             out_ += NoHistoryNote();
         }
         out_ +=
-            "<nav><a href=\"#characters\">Characters</a><a href=\"#types\">Monster types</a>"
-            "<a href=\"#turns\">Turns</a><a href=\"#each\">Each character</a></nav>\n</header>\n";
+            "<nav><a href=\"#characters\">Characters</a><a href=\"#turns\">Turns</a>"
+            "<a href=\"#types\">Monster types</a><a href=\"#each\">Each character</a></nav>\n"
+            "</header>\n";
     }
 
     static std::string NoHistoryNote() {

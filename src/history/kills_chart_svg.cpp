@@ -131,18 +131,20 @@ std::string KillsChartSvg(const HistorySummary& summary, std::span<const ChartSe
 
     // The grid and its labels, in the frame's pixels.
     const std::int64_t step = GridStep(most);
-    svg += "<g stroke=\"#ddd\" font-size=\"12\" fill=\"#555\" text-anchor=end>";
+    svg += R"(<g stroke="#ddd" font-size="12" fill="#555" text-anchor=end>)";
     for (std::int64_t value = 0; value <= most; value += step) {
-        const double y = kTop + kPlotHeight - static_cast<double>(value) * kPlotHeight / most;
+        const double y = kTop + kPlotHeight -
+                         static_cast<double>(value) * kPlotHeight / static_cast<double>(most);
         svg += "<path d=\"M" + std::to_string(kLeft) + ' ' + Number(y) + "h" +
                std::to_string(kPlotWidth) + "\"/><text x=\"" + std::to_string(kLeft - 6) +
                "\" y=\"" + Number(y + 4) + "\" stroke=none>" + std::to_string(value) + "</text>";
     }
-    svg += "</g><g font-size=\"12\" fill=\"#555\" text-anchor=middle>";
+    svg += R"(</g><g font-size="12" fill="#555" text-anchor=middle>)";
     const std::int64_t labels = std::min<std::int64_t>(count, 8);
     for (std::int64_t l = 0; l < labels; ++l) {
         const std::int64_t i = labels == 1 ? 0 : l * (count - 1) / (labels - 1);
-        const double x = kLeft + (static_cast<double>(i) + 0.5) * kPlotWidth / count;
+        const double x =
+            kLeft + (static_cast<double>(i) + 0.5) * kPlotWidth / static_cast<double>(count);
         svg += "<text x=\"" + Number(x) + "\" y=\"" + std::to_string(kHeight - kBottom + 16) +
                "\">" + ShortestDecimal(summary.turns[turns[static_cast<std::size_t>(i)]].number) +
                "</text>";
