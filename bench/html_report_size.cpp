@@ -25,7 +25,7 @@
 namespace {
 
 void PrintSize(std::string_view what, std::size_t bytes) {
-    std::printf("  %-34s %10zu bytes  %7.2f MB\n", std::string(what).c_str(), bytes,
+    std::printf("  %-34s %10zu bytes  %7.2f MiB\n", std::string(what).c_str(), bytes,
                 static_cast<double>(bytes) / (1024.0 * 1024.0));
 }
 
