@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             return uniform(0, types - 1);
         }
         const double u = std::uniform_real_distribution<double>(0.0, 1.0)(random);
-        return std::min(types - 1, static_cast<int>(std::exp(u * std::log(types))) - 1);
+        return std::min(types - 1, static_cast<int>(std::exp(u * std::log(types + 1.0))) - 1);
     };
     const auto monster = [&](int kind, bool plural) {
         if (stress) {
