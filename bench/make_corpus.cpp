@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Writes a folder of made-up turn pages for the import benchmark.
-//   make_corpus FOLDER PAGES realistic|stress [SEED]
+//   make_corpus FOLDER PAGES realistic|stress|campaign [SEED]
 // realistic: pages of 20 to 60 KB of prose with a few dozen kill lines among a few dozen
 // monster kinds and six characters. stress: 99 characters and 5,000 distinct monster types.
+// campaign: 99 characters and 1,000 monster types, a few common and most of them rare, as a
+// long campaign of a large party meets them: the chance of a type falls as 1 over its rank.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -48,12 +52,13 @@ const char* kProse[] = {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::cerr << "usage: make_corpus FOLDER PAGES realistic|stress [SEED]\n";
+        std::cerr << "usage: make_corpus FOLDER PAGES realistic|stress|campaign [SEED]\n";
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     const int pages = std::stoi(argv[2]);
-    const bool stress = std::string(argv[3]) == "stress";
+    const bool campaign = std::string(argv[3]) == "campaign";
+    const bool stress = campaign || std::string(argv[3]) == "stress";
     std::mt19937 random(argc > 4 ? static_cast<unsigned>(std::stoul(argv[4])) : 1u);
     const auto uniform = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -61,7 +66,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     const int characters = stress ? 99 : 6;
-    const int types = stress ? 5000 : static_cast<int>(kMonsters.size());
+    const int types = campaign ? 1000 : stress ? 5000 : static_cast<int>(kMonsters.size());
+    const auto pickType = [&] {
+        if (!campaign) {
+            return uniform(0, types - 1);
+        }
+        const double u = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        return std::min(types - 1, static_cast<int>(std::exp(u * std::log(types + 1.0))) - 1);
+    };
     const auto monster = [&](int kind, bool plural) {
         if (stress) {
             std::string name = "Beast ";
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
                 const int items = uniform(1, 4);
                 for (int i = 0; i < items; ++i) {
                     const int count = uniform(1, 5);
-                    text += std::to_string(count) + " " + monster(uniform(0, types - 1), count > 1);
+                    text += std::to_string(count) + " " + monster(pickType(), count > 1);
                     text += i + 2 < items ? ", " : i + 1 < items ? " and " : "";
                     if (i == 1 && uniform(0, 3) == 0) {
                         text += "\r\n";  // the list goes on on the next line

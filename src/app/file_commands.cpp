@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "backups.h"
 #include "data_file.h"
 #include "file_io.h"
+#include "html_report.h"
 #include "kill_table_csv.h"
 #include "ledger_file.h"
 
@@ -300,9 +302,13 @@ DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Des
     return result;
 }
 
-void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
-    const auto chosen =
-        desktop.ChooseFileToSave({"Export as CSV...", "CSV File (*.csv)", "*.csv", "tallies.csv"});
+namespace {
+
+// Writes what `make` makes to a file the user picks through `dialog`, asking before replacing
+// one; `what` names it in the message of a failure.
+template <typename Make>
+void ExportTo(Desktop& desktop, const FileDialogRequest& dialog, std::string_view what, Make make) {
+    const auto chosen = desktop.ChooseFileToSave(dialog);
     if (!chosen) {
         return;
     }
@@ -312,12 +318,34 @@ void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
     FileResult written;
     {
         const BusyStatus busy(desktop, "Please wait, exporting data...");
-        written = WriteFileAtomically(*chosen, KillTableCsv(store));
+        written = WriteFileAtomically(*chosen, make());
     }
     if (!written.ok()) {
-        desktop.Notify("The table " + chosen->string() +
+        desktop.Notify(std::string(what) + ' ' + chosen->string() +
                        " could not be written: " + written.reason);
     }
+}
+
+}  // namespace
+
+void ExportCsvCommand(const TallyStore& store, Desktop& desktop) {
+    ExportTo(desktop, {"Export as CSV...", "CSV File (*.csv)", "*.csv", "tallies.csv"}, "The table",
+             [&] { return KillTableCsv(store); });
+}
+
+void ExportHtmlCommand(const TallyStore& store, const Ledger& history, Desktop& desktop,
+                       std::chrono::year_month_day madeOn) {
+    ExportTo(desktop, {"Export as HTML...", "HTML File (*.html)", "*.html", "campaign.html"},
+             "The report", [&] { return HtmlReport(store, history, madeOn); });
+}
+
+std::chrono::year_month_day LocalDateToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
+                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
 }
 
 bool FileExists(const std::filesystem::path& path) {

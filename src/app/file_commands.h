@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -95,6 +96,13 @@ DataFileReadResult LoadDataFileFrom(TallyStore& store, FileSession& session, Des
 
 // File > Export as CSV: writes the tallies as a spreadsheet table to a file the user picks.
 void ExportCsvCommand(const TallyStore& store, Desktop& desktop);
+
+// File > Export as HTML: writes the campaign as one self-contained page, made on `madeOn`, to
+// a file the user picks.
+void ExportHtmlCommand(const TallyStore& store, const Ledger& history, Desktop& desktop,
+                       std::chrono::year_month_day madeOn);
+// The date of today where the user is, for the page's "made on".
+[[nodiscard]] std::chrono::year_month_day LocalDateToday();
 
 // Whether a file of that name can be opened for reading.
 [[nodiscard]] bool FileExists(const std::filesystem::path& path);

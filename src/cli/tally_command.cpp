@@ -17,6 +17,7 @@
 #include "data_file.h"
 #include "file_commands.h"
 #include "file_io.h"
+#include "html_report.h"
 #include "import_commands.h"
 #include "import_preview.h"
 #include "kill_report.h"
@@ -24,6 +25,7 @@
 #include "merges.h"
 #include "number_boxes.h"
 #include "page_removal.h"
+#include "party_markdown.h"
 #include "tally_options.h"
 #include "tally_store.h"
 #include "terminal_text.h"
@@ -144,8 +146,14 @@ class TallyRun {
         if (options_.byTurn) {
             Write(*options_.byTurn, ByTurnCsv(session_.history, *store_));
         }
+        if (options_.html) {
+            Write(*options_.html, HtmlReport(*store_, session_.history, LocalDateToday()));
+        }
         if (options_.report) {
             Print(Windows1252ToUtf8(KillReport(*store_)));  // as the clipboard gets it
+        }
+        if (options_.markdown) {
+            Print(PartyMarkdown(*store_));
         }
         if (options_.aliases) {
             PrintAliases();

@@ -82,6 +82,12 @@ void DescribeOptions(CLI::App& app, TallyOptions& o, bool& version) {
                    "write the kills per turn, character and monster type (CSV, UTF-8);\n"
                    "--by-turn - writes it to standard output")
         ->type_name("FILE");
+    app.add_option("-H,--html", o.html,
+                   "write the campaign as one self-contained HTML page (UTF-8) with\n"
+                   "charts; --html - writes it to standard output")
+        ->type_name("FILE");
+    app.add_flag("-m,--markdown", o.markdown,
+                 "print the party's table in Markdown (UTF-8), to paste into a chat");
     app.add_option("--list-backups", o.listBackups,
                    "list the backups of this data file, newest first, with\n"
                    "what restoring each would change, and do nothing else")
@@ -118,7 +124,7 @@ std::vector<std::string> ReversedArguments(const CLI::App& app,
 bool HasWork(const TallyOptions& o) {
     return !o.paths.empty() || !o.removePages.empty() || !o.mergeCharacters.empty() ||
            !o.mergeMonsters.empty() || o.aliases || o.load || o.report || o.save || o.csv ||
-           o.byTurn || o.listBackups || o.dryRun;
+           o.byTurn || o.html || o.markdown || o.listBackups || o.dryRun;
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ struct TallyOptions {
     std::optional<std::string> save;
     std::optional<std::string> csv;
     std::optional<std::string> byTurn;
+    std::optional<std::string> html;
     bool report = false;
+    bool markdown = false;
     bool dryRun = false;
     bool aliases = false;
     std::vector<std::string> paths;

@@ -38,6 +38,7 @@
 #include "modal_dialogs.h"
 #include "number_boxes.h"
 #include "page_removal.h"
+#include "party_markdown.h"
 #include "tally_undo_command.h"
 
 namespace brennock::ui {
@@ -228,6 +229,8 @@ void MainWindow::BuildMenus() {
     separator(file, QStringLiteral("mnuFileSep3"));
     add(file, QStringLiteral("mnuFileExportCsv"), QStringLiteral("Export as CSV..."),
         [this] { ExportCsvCommand(*store_, *this); });
+    add(file, QStringLiteral("mnuFileExportHtml"), QStringLiteral("Export as &HTML..."),
+        [this] { ExportHtmlCommand(*store_, session_.history, *this, LocalDateToday()); });
     add(file, QStringLiteral("mnuFileImportReport"), QStringLiteral("Last import &report..."),
         [this] { ShowImportReport(); });
     add(
@@ -252,6 +255,9 @@ void MainWindow::BuildMenus() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
     separator(edit, QStringLiteral("mnuEditSep1"));
+    add(edit, QStringLiteral("mnuEditCopyMarkdown"), QStringLiteral("Copy as &Markdown"),
+        [this] { CopyAsMarkdown(); });
+    separator(edit, QStringLiteral("mnuEditSep2"));
     mergeAction_ = add(edit, QStringLiteral("mnuEditMerge"), QStringLiteral("&Merge into..."),
                        [this] { MergeNames(SelectedMerge()); });
     mergeAction_->setEnabled(false);
@@ -770,6 +776,11 @@ void MainWindow::SortCharacters(int column) {
     lstCharacters_->setCursor(Qt::WaitCursor);
     lstCharacters_->SortListView(column, ascending);
     lstCharacters_->setCursor(before);
+}
+
+void MainWindow::CopyAsMarkdown() {
+    const BusyStatus busy(*this, "Please wait, copying the table...");
+    QGuiApplication::clipboard()->setText(FromUtf8(PartyMarkdown(*store_)));
 }
 
 void MainWindow::SendStatsToClipboard() {

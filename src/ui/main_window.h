@@ -79,6 +79,8 @@ class MainWindow : public QMainWindow, public Desktop {
     void RefreshCharacterList();
     void RefreshMonsterList(CharacterSlot character);
     void SendStatsToClipboard();
+    // Edit > Copy as Markdown: the party's table, to paste into a chat or a forum post.
+    void CopyAsMarkdown();
 
     // Desktop
     void ShowMessage(std::string_view text, std::string_view title) override;

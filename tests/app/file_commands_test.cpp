@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data_file.h"
+#include "html_report.h"
 #include "result_reason.h"
 #include "scripted_desktop.h"
 #include "temp_folder.h"
@@ -338,6 +339,34 @@ TEST_F(FileCommandsTest, AFifoIsNeitherWaitedOnNorReplaced) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(store->DataDirty(), 1);
     EXPECT_EQ(store->CharacterName(CharacterSlot(1)), "Brand");
+}
+
+TEST_F(FileCommandsTest, ExportsTheCampaignPageAsksBeforeReplacingAndTellsAFailure) {
+    Tally("Brand", 3);
+    session.history.RecordBaseline(*store);
+    const std::chrono::year_month_day day{std::chrono::year(2026), std::chrono::month(12),
+                                          std::chrono::day(19)};
+    const auto page = folder.path() / "campaign.html";
+    const auto nowhere = folder.path() / "no such folder" / "campaign.html";
+    desktop.files = {page, page, nowhere};
+    desktop.dialogs.answers = {false};
+    ExportHtmlCommand(*store, session.history, desktop, day);
+    EXPECT_EQ(testing::TempFolder::Read(page), HtmlReport(*store, session.history, day));
+    ASSERT_EQ(desktop.requests.size(), 1u);
+    EXPECT_EQ(desktop.requests[0].title, "Export as HTML...");
+    EXPECT_EQ(desktop.requests[0].filterPattern, "*.html");
+    EXPECT_EQ(desktop.requests[0].startName, "campaign.html");
+
+    folder.Write("campaign.html", "kept");
+    ExportHtmlCommand(*store, session.history, desktop, day);  // replacing is declined
+    EXPECT_EQ(testing::TempFolder::Read(page), "kept");
+    ExportHtmlCommand(*store, session.history, desktop, day);
+    EXPECT_EQ(desktop.dialogs.texts(),
+              (std::vector<std::string>{"Are you sure you wish to over-write this file?",
+                                        "The report " + nowhere.string() +
+                                            " could not be written: No such file or directory"}));
+    EXPECT_EQ(desktop.status, "");
+    EXPECT_FALSE(desktop.busy);
 }
 
 TEST_F(FileCommandsTest, FileExistsOnlyForReadableFiles) {

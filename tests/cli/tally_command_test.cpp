@@ -436,6 +436,9 @@ TEST(TallyCommand, OptionsTakeTheirValuesInEveryUsualForm) {
         {{"--", "--game="}, 1, "--game="},                              // a page there, and missing
         {{"--turn-start", "11", "-r", turn10}, 0, "=\r\n\r\nOverall"},  // nobody counted
         {{"-c", "-", turn10}, 0, "Jos\xC3\xA9,5,0,5\r\n"},
+        {{"-m", turn10}, 0, "| Jos\xC3\xA9        |     5 | Harpy 5"},
+        {{"-H", "-", turn10}, 0, "<h3>Jos\xC3\xA9</h3>"},
+        {{"--html=-", turn10}, 0, "<!DOCTYPE html>"},
         {{"-r", "--", "-dash.htm"}, 0, "Dash (4 total kills)\r\n"},
         {{"--", "-dash.htm", "-r"}, 1, "-r"},  // a page there, and missing
         {{"-r", "-dash.htm"}, 2, "-dash.htm"},
@@ -445,6 +448,7 @@ TEST(TallyCommand, OptionsTakeTheirValuesInEveryUsualForm) {
         {{"--report", "--load"}, 2, "--load"},
         {{"-r", "-g"}, 2, "--game"},
         {{"-r", "--csv"}, 2, "--csv"},
+        {{"-r", "--html"}, 2, "--html"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
@@ -473,8 +477,8 @@ TEST(TallyCommand, TheHelpNamesEveryOptionAndTheExitStatuses) {
     for (const std::string_view option :
          {"-l,--load FILE", "-g,--game TEXT", "-p,--party TEXT", "-s,--turn-start TEXT",
           "-e,--turn-end TEXT", "-o,--save FILE", "-r,--report", "-c,--csv FILE",
-          "-b,--by-turn FILE", "-x,--remove-page PAGE", "-n,--dry-run", "--list-backups FILE",
-          "-h,--help", "-V,--version", "PATH"}) {
+          "-b,--by-turn FILE", "-H,--html FILE", "-m,--markdown", "-x,--remove-page PAGE",
+          "-n,--dry-run", "--list-backups FILE", "-h,--help", "-V,--version", "PATH"}) {
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_NE(help.out.find("\nTallies the kills on turn pages of one game and party.\n"),
@@ -729,6 +733,37 @@ TEST(TallyCommand, ADryRunCountsThePagesAndKillItemsThatTheImportDoes) {
         EXPECT_EQ(counted, imported) << "seed " << seed;
         EXPECT_EQ(items, session.history.ItemCount()) << "seed " << seed;
     }
+}
+
+// The page shows the turns of the history it was given, and says when there was none to give.
+TEST(TallyCommand, WritesTheCampaignPageAndPrintsThePartysTable) {
+    testing::TempFolder folder;
+    const auto saved = folder.path() / "campaign.mvk";
+    const auto page = folder.path() / "campaign.html";
+    const auto first = Tally({"--save", saved.c_str(), "--html", page.c_str(), "--markdown",
+                              (kFixtures / "turns" / "turn10.htm").c_str()});
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.out,
+              "Kills of party #1234 in game #56\n"
+              "```\n"
+              "| Character   | Kills | Top monster types    |\n"
+              "|-------------|------:|----------------------|\n"
+              "| Jos\xC3\xA9        |     5 | Harpy 5              |\n"
+              "| Borin       |     3 | Swordsmen 3          |\n"
+              "| Party total |     8 | Harpy 5, Swordsmen 3 |\n"
+              "```\n");
+    const std::string withHistory = testing::TempFolder::Read(page);
+    EXPECT_NE(withHistory.find("<tr><th scope=row>10<td>1<td>8<td>5<td>3\n"), std::string::npos);
+    EXPECT_EQ(withHistory.find("The per-turn parts of this report"), std::string::npos);
+
+    std::filesystem::remove(folder.path() / "campaign.mvk.history");
+    const auto second = Tally({"--load", saved.c_str(), "--html", page.c_str()});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "");
+    const std::string without = testing::TempFolder::Read(page);
+    EXPECT_NE(without.find("The per-turn parts of this report"), std::string::npos);
+    EXPECT_NE(without.find("<h3>Jos\xC3\xA9</h3>"), std::string::npos);
+    EXPECT_EQ(without.find("id=pt"), std::string::npos);
 }
 
 TEST(TallyCommand, ACsvNamedDashGoesToStandardOutput) {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -523,6 +524,36 @@ TEST_F(MainWindowTest, ExportsTheSpreadsheetTable) {
     EXPECT_EQ(testing::TempFolder::Read(csv),
               "Character,Goblin,Orc,Total\r\nAriel,3,9,12\r\nBorin,0,5,5\r\nCara,100,0,100\r\n"
               "Party total,103,14,117\r\n");
+}
+
+TEST_F(MainWindowTest, ExportsTheCampaignPageAndCopiesThePartyAsMarkdown) {
+    Tally();
+    window->store().SetCharacterName(CharacterSlot(2), "Jos\xE9");
+    EXPECT_EQ(window->findChild<QAction*>("mnuFileExportHtml")->text(), "Export as &HTML...");
+    const auto page = folder.path() / "campaign.html";
+    dialogs.files = {QString::fromStdString(page.string())};
+    Trigger("mnuFileExportHtml");
+    const std::string written = testing::TempFolder::Read(page);
+    EXPECT_TRUE(written.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(written.find("<h3>Jos\xC3\xA9</h3>"), std::string::npos);
+
+    auto* edit = window->findChild<QMenu*>("mnuEdit");
+    auto* copy = window->findChild<QAction*>("mnuEditCopyMarkdown");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(edit->actions().contains(copy));
+    EXPECT_EQ(copy->text(), "Copy as &Markdown");
+    Trigger("mnuEditCopyMarkdown");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromUtf8("Kills of party #0 in game #0\n"
+                                "```\n"
+                                "| Character   | Kills | Top monster types  |\n"
+                                "|-------------|------:|--------------------|\n"
+                                "| Cara        |   100 | Goblin 100         |\n"
+                                "| Ariel       |    12 | Orc 9, Goblin 3    |\n"
+                                "| Jos\xC3\xA9        |     5 | Orc 5              |\n"
+                                "| Party total |   117 | Goblin 103, Orc 14 |\n"
+                                "```\n"));
+    EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
 }
 
 // Starting the program: the About window comes up beside the main window, which keeps the
