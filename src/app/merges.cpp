@@ -19,25 +19,32 @@ std::string WithThousands(std::int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
-}  // namespace
-
-std::string MergeRefusedText(const MergePreview& preview) {
+// "the totals would add up to 4,000,000,000, more than a tally can hold"
+std::string SumThatDoesNotFit(const MergePreview& preview) {
     const MergePreview::Row* over = preview.totals.Fits() ? nullptr : &preview.totals;
     for (const MergePreview::Row& row : preview.rows) {
         if (over == nullptr && !row.Fits()) {
             over = &row;
         }
     }
-    std::string text = "The merge was refused: ";
     if (over == nullptr) {
-        return text + "nothing would change.";
+        return "nothing would change";
     }
     const std::string what = over == &preview.totals ? std::string("the totals")
                              : preview.kind == NameKind::Character
                                  ? "the " + Utf8(over->name) + " kills"
                                  : Utf8(over->name) + "'s kills";
-    return text + what + " would add up to " + WithThousands(over->sum) +
-           ", more than a tally can hold. Nothing was changed.";
+    return what + " would add up to " + WithThousands(over->sum) + ", more than a tally can hold";
+}
+
+}  // namespace
+
+std::string MergeRefusedText(const MergePreview& preview) {
+    return "The merge was refused: " + SumThatDoesNotFit(preview) + ". Nothing was changed.";
+}
+
+std::string MergeCannotBeMadeText(const MergePreview& preview) {
+    return "This merge cannot be made: " + SumThatDoesNotFit(preview) + ".";
 }
 
 bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,

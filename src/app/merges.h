@@ -20,8 +20,10 @@ namespace brennock {
 bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
                   const MergeSlots& slots);
 
-// The message of a merge refused: which sum would not fit.
+// The message of a merge refused: which sum would not fit. The second says so before the merge
+// is tried, as its preview shows it.
 [[nodiscard]] std::string MergeRefusedText(const MergePreview& preview);
+[[nodiscard]] std::string MergeCannotBeMadeText(const MergePreview& preview);
 
 // "merge of aldric into Aldric", "merge of 3 monster types into Orc", for the Edit menu; UTF-8.
 [[nodiscard]] std::string MergeText(const TallyStore& store, const MergeSlots& slots);

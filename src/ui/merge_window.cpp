@@ -196,7 +196,7 @@ void MergeWindow::ShowPreview() {
 
     const bool fits = preview.Fits();
     warning_->setVisible(!fits);
-    summary_->setText(fits ? Summary(preview) : FromUtf8(MergeRefusedText(preview)));
+    summary_->setText(fits ? Summary(preview) : FromUtf8(MergeCannotBeMadeText(preview)));
     merge_->setEnabled(fits);
     merge_->setDefault(fits);
 }

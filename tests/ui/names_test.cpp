@@ -177,8 +177,8 @@ TEST_F(NamesTest, AMergeWhoseSumsDoNotFitIsToldAndCannotBeMade) {
         EXPECT_FALSE(In<QPushButton>(&refused, "btnMerge")->isEnabled()) << kept;
         EXPECT_TRUE(In<QLabel>(&refused, "lblMergeWarning")->isVisibleTo(&refused)) << kept;
         EXPECT_EQ(In<QLabel>(&refused, "lblMergeSummary")->text(),
-                  "The merge was refused: the totals would add up to 4,000,000,000, more than a "
-                  "tally can hold. Nothing was changed.")
+                  "This merge cannot be made: the totals would add up to 4,000,000,000, more "
+                  "than a tally can hold.")
             << kept;
     }
 
