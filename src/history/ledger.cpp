@@ -72,10 +72,12 @@ CREATE TABLE taken (
 
 // Version 2 added merges, aliases, and pairs of names said not to be the same: the kinds of
 // event 5 to 7 and two tables.
-constexpr std::string_view kEventsVersion1 = R"sql(
+std::string EventsTable(int version) {
+    return std::string(R"sql(
 CREATE TABLE events (
     id INTEGER PRIMARY KEY,
-    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 4),
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND )sql") +
+           (version == 1 ? "4" : "7") + R"sql(),
     at TEXT NOT NULL,
     file TEXT,
     size INTEGER,
@@ -87,21 +89,8 @@ CREATE TABLE events (
     monster_slot INTEGER
 ) STRICT;
 )sql";
-constexpr std::string_view kEventsVersion2 = R"sql(
-CREATE TABLE events (
-    id INTEGER PRIMARY KEY,
-    kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 7),
-    at TEXT NOT NULL,
-    file TEXT,
-    size INTEGER,
-    digest TEXT,
-    game INTEGER,
-    party INTEGER,
-    turn REAL,
-    character_slot INTEGER,
-    monster_slot INTEGER
-) STRICT;
-)sql";
+}
+
 constexpr std::string_view kTablesSinceVersion2 = R"sql(
 CREATE TABLE aliases (
     id INTEGER PRIMARY KEY,
@@ -121,11 +110,8 @@ CREATE TABLE not_same (
 )sql";
 
 std::string SchemaText(int version) {
-    std::string schema(kTablesOfEveryVersion);
-    if (version == 1) {
-        return schema.append(kEventsVersion1);
-    }
-    return schema.append(kEventsVersion2).append(kTablesSinceVersion2);
+    std::string schema = std::string(kTablesOfEveryVersion) + EventsTable(version);
+    return version == 1 ? schema : schema.append(kTablesSinceVersion2);
 }
 
 // Rows go into the kills table many to a statement: each statement run costs far more than a

@@ -54,16 +54,6 @@ T* In(QWidget* window, const char* name) {
 
 class NamesTest : public MainWindowTest {
   protected:
-    void Import(const std::filesystem::path& page) {
-        dialogs.files = {QString::fromStdString(page.string())};
-        Trigger("mnuFileImport");
-    }
-    void Save(const std::filesystem::path& file) {
-        dialogs.files = {QString::fromStdString(file.string())};
-        dialogs.answers = {true};  // replacing it
-        Trigger("mnuFileSaveAs");
-        dialogs.answers.clear();
-    }
     void ClickRow(QTreeView* list, int row, Qt::KeyboardModifiers keys = {}) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
                           list->visualRect(Cell(list, row)).center());
@@ -87,12 +77,12 @@ class NamesTest : public MainWindowTest {
 };
 
 TEST_F(NamesTest, TwoCharactersSelectedMergeThroughTheWindowAndUndoGivesBackTheSameBytes) {
-    Import(
+    ImportPage(
         folder.Write("t1.htm", Page(1,
                                     "Aldric: killing 3 Orcs, 2 Rats and 1 Troll\r\n"
                                     "Borin: killing 1 Rat\r\naldric: killing 1 Orc and 4 Bats")));
     const auto before = folder.path() / "before.mvk";
-    Save(before);
+    SaveAs(before);
     const std::unique_ptr<TallyStore> saved = testing::CopyOfStore(window->store());
 
     // A click selects one row as ever; Ctrl+click adds the other, whose monsters are shown.
@@ -125,7 +115,7 @@ TEST_F(NamesTest, TwoCharactersSelectedMergeThroughTheWindowAndUndoGivesBackTheS
     EXPECT_TRUE(window->session().history.Aliases().empty());
     EXPECT_EQ(window->store().DataDirty(), 0);
     const auto after = folder.path() / "after.mvk";
-    Save(after);
+    SaveAs(after);
     EXPECT_EQ(testing::TempFolder::Read(after), testing::TempFolder::Read(before));
     Trigger("mnuEditRedo");
     EXPECT_EQ(Rows(characters), (QStringList{"Aldric", "Borin"}));
@@ -134,8 +124,8 @@ TEST_F(NamesTest, TwoCharactersSelectedMergeThroughTheWindowAndUndoGivesBackTheS
 // The monster types merged are rows of the shown character's list, and every character's kills
 // of them are merged; cancelling the window changes nothing.
 TEST_F(NamesTest, MonsterTypesOfTheShownListMergeForEveryCharacter) {
-    Import(folder.Write("t1.htm",
-                        Page(1, "Aldric: killing 3 Orcs and 1 Ork\r\nBorin: killing 5 Ork")));
+    ImportPage(folder.Write("t1.htm",
+                            Page(1, "Aldric: killing 3 Orcs and 1 Ork\r\nBorin: killing 5 Ork")));
     auto* monsters = Find<QTreeView>("lstMonsters");
     ASSERT_EQ(Rows(monsters), (QStringList{"Orcs", "Ork"}));
     monsters->setFocus();
@@ -192,7 +182,7 @@ TEST_F(NamesTest, AMergeWhoseSumsDoNotFitIsToldAndCannotBeMade) {
 TEST_F(NamesTest, AliasesAreAddedAndRemovedAsStepsThatUndoTakesBackAndNeverReachTheDataFile) {
     Tally();  // Ariel, Borin, Cara
     const auto before = folder.path() / "before.mvk";
-    Save(before);
+    SaveAs(before);
     Trigger("mnuFileAliases");
     auto* aliases = window->findChild<AliasesWindow*>("frmAliases");
     ASSERT_NE(aliases, nullptr);
@@ -236,7 +226,7 @@ TEST_F(NamesTest, AliasesAreAddedAndRemovedAsStepsThatUndoTakesBackAndNeverReach
     // Aliases change the history alone: the data file saved is the one saved before them.
     EXPECT_EQ(window->store().DataDirty(), 1);
     const auto after = folder.path() / "after.mvk";
-    Save(after);
+    SaveAs(after);
     EXPECT_EQ(testing::TempFolder::Read(after), testing::TempFolder::Read(before));
     Trigger("mnuEditUndo");
     Trigger("mnuEditUndo");
@@ -307,9 +297,9 @@ TEST_F(LikelyDuplicatesTest, NotTheSameTakesThePairOffForGood) {
     EXPECT_EQ(none->text(), "No likely duplicates.");
 
     // Neither a later import nor a save and an opening brings them back.
-    Import(folder.Write("t1.htm", Page(1, "Borin: killing 1 Orc")));
+    ImportPage(folder.Write("t1.htm", Page(1, "Borin: killing 1 Orc")));
     const auto file = folder.path() / "pairs.mvk";
-    Save(file);
+    SaveAs(file);
     dialogs.files = {QString::fromStdString(file.string())};
     Trigger("mnuFileOpen");
     Trigger("mnuFileLikelyDuplicates");

@@ -19,15 +19,6 @@ std::string Page(int turn, std::string_view kills) {
 
 class UndoWindowTest : public MainWindowTest {
   protected:
-    void Import(const std::filesystem::path& page) {
-        dialogs.files = {QString::fromStdString(page.string())};
-        Trigger("mnuFileImport");
-    }
-    void Save(const std::filesystem::path& file) {
-        dialogs.files = {QString::fromStdString(file.string())};
-        dialogs.answers = {true};  // replacing it
-        Trigger("mnuFileSaveAs");
-    }
     QAction* Action(const char* name) { return window->findChild<QAction*>(name); }
 };
 
@@ -39,8 +30,8 @@ TEST_F(UndoWindowTest, TheEditMenuNamesEachStepAndTakesItBackAndMakesItAgain) {
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                    QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 
-    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
-    Import(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
+    ImportPage(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    ImportPage(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
     EXPECT_EQ(Action("mnuEditUndo")->text(), "&Undo import of 1 page");
     ReleaseKey(Find<QTreeView>("lstCharacters"), Qt::Key_Delete);
     dialogs.answers = {true};
@@ -64,11 +55,11 @@ TEST_F(UndoWindowTest, TheEditMenuNamesEachStepAndTakesItBackAndMakesItAgain) {
 // The data file saved after an undo is the one saved before the step, and the tallies are clean
 // exactly when they are back where they were saved.
 TEST_F(UndoWindowTest, UndoingBackToTheSavedTalliesMakesThemCleanAndSavesTheSameBytes) {
-    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    ImportPage(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
     const auto before = folder.path() / "before.mvk";
-    Save(before);
+    SaveAs(before);
     EXPECT_EQ(window->store().DataDirty(), 0);
-    Import(folder.Write("t2.htm", Page(2, "Aldric: killing 1 Orc and 3 Wolves")));
+    ImportPage(folder.Write("t2.htm", Page(2, "Aldric: killing 1 Orc and 3 Wolves")));
     EXPECT_EQ(window->store().DataDirty(), 1);
 
     Trigger("mnuEditUndo");
@@ -76,7 +67,7 @@ TEST_F(UndoWindowTest, UndoingBackToTheSavedTalliesMakesThemCleanAndSavesTheSame
     EXPECT_TRUE(window->close());  // nothing to ask
     window->show();
     const auto after = folder.path() / "after.mvk";
-    Save(after);
+    SaveAs(after);
     EXPECT_EQ(testing::TempFolder::Read(after), testing::TempFolder::Read(before));
     Trigger("mnuEditUndo");
     EXPECT_EQ(window->store().DataDirty(), 1);
@@ -86,10 +77,10 @@ TEST_F(UndoWindowTest, UndoingBackToTheSavedTalliesMakesThemCleanAndSavesTheSame
 
 // A number typed into a box is no step: no undo leads back to the tallies as saved after it.
 TEST_F(UndoWindowTest, ABoxEditedSinceTheSaveKeepsTheTalliesUnsavedThroughUndo) {
-    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
-    Save(folder.path() / "saved.mvk");
+    ImportPage(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    SaveAs(folder.path() / "saved.mvk");
     Type(Find<QLineEdit>("txtParty"), "4321");
-    Import(
+    ImportPage(
         folder.Write("t2.htm", "Party# 4321 of game # 56\r\nTurn# :2\r\nBorin: killing 1 Rat\r\n"));
     Trigger("mnuEditUndo");
     EXPECT_EQ(window->store().PartyNumber(), 4321);
@@ -97,16 +88,16 @@ TEST_F(UndoWindowTest, ABoxEditedSinceTheSaveKeepsTheTalliesUnsavedThroughUndo) 
 }
 
 TEST_F(UndoWindowTest, OpeningAndBlankingForgetTheSteps) {
-    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    ImportPage(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
     dialogs.answers = {true};
     Trigger("mnuFileNew");
     EXPECT_FALSE(window->undoStack().canUndo());
     EXPECT_EQ(window->store().DataDirty(), 1);  // blanked, never saved
 
-    Import(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
+    ImportPage(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
     const auto saved = folder.path() / "saved.mvk";
-    Save(saved);
-    Import(folder.Write("t3.htm", Page(3, "Cara: killing 1 Rat")));
+    SaveAs(saved);
+    ImportPage(folder.Write("t3.htm", Page(3, "Cara: killing 1 Rat")));
     dialogs.files = {QString::fromStdString(saved.string())};
     dialogs.answers = {true};  // giving up the unsaved import
     Trigger("mnuFileOpen");
@@ -115,12 +106,12 @@ TEST_F(UndoWindowTest, OpeningAndBlankingForgetTheSteps) {
 }
 
 TEST_F(UndoWindowTest, RestoringABackupForgetsTheStepsAndLeavesTheTalliesToSave) {
-    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    ImportPage(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
     const auto saved = folder.path() / "saved.mvk";
-    Save(saved);
-    Import(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
+    SaveAs(saved);
+    ImportPage(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats")));
     Trigger("mnuFileSave");  // keeps the first as a backup
-    Import(folder.Write("t3.htm", Page(3, "Cara: killing 1 Rat")));
+    ImportPage(folder.Write("t3.htm", Page(3, "Cara: killing 1 Rat")));
     ASSERT_TRUE(window->undoStack().canUndo());
 
     Trigger("mnuFileRestoreBackup");
@@ -134,8 +125,8 @@ TEST_F(UndoWindowTest, RestoringABackupForgetsTheStepsAndLeavesTheTalliesToSave)
 }
 
 TEST_F(UndoWindowTest, APagesKillsAreRemovedFromTheHistoryOrTheImportReportAndPutBack) {
-    Import(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
-    Import(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats\r\nAldric: killing 1 Orc")));
+    ImportPage(folder.Write("t1.htm", Page(1, "Aldric: killing 2 Orcs")));
+    ImportPage(folder.Write("t2.htm", Page(2, "Borin: killing 3 Rats\r\nAldric: killing 1 Orc")));
     Trigger("mnuFileHistory");
     auto* history = window->findChild<HistoryWindow*>("frmHistory");
     ASSERT_NE(history, nullptr);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,17 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_NE(found, nullptr) << action;
         ASSERT_TRUE(found->isEnabled()) << action;
         found->trigger();
+    }
+    // File > Import of one page, and File > Save data As to a file, replacing it.
+    void ImportPage(const std::filesystem::path& page) {
+        dialogs.files = {QString::fromStdString(page.string())};
+        Trigger("mnuFileImport");
+    }
+    void SaveAs(const std::filesystem::path& file) {
+        dialogs.files = {QString::fromStdString(file.string())};
+        dialogs.answers = {true};  // replacing it
+        Trigger("mnuFileSaveAs");
+        dialogs.answers.clear();
     }
     // The cell of a row as the list shows it, counted from the top.
     static QModelIndex Cell(QTreeView* list, int row, int column = 0) {
