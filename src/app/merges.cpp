@@ -22,6 +22,9 @@ std::string WithThousands(std::int64_t value) {
 // "the totals would add up to 4,000,000,000, more than a tally can hold"
 std::string SumThatDoesNotFit(const MergePreview& preview) {
     const MergePreview::Row* over = preview.totals.Fits() ? nullptr : &preview.totals;
+    if (over == nullptr && !preview.noType.Fits()) {
+        over = &preview.noType;
+    }
     for (const MergePreview::Row& row : preview.rows) {
         if (over == nullptr && !row.Fits()) {
             over = &row;
@@ -30,7 +33,8 @@ std::string SumThatDoesNotFit(const MergePreview& preview) {
     if (over == nullptr) {
         return "nothing would change";
     }
-    const std::string what = over == &preview.totals ? std::string("the totals")
+    const std::string what = over == &preview.totals   ? std::string("the totals")
+                             : over == &preview.noType ? std::string("the kills of no type")
                              : preview.kind == NameKind::Character
                                  ? "the " + Utf8(over->name) + " kills"
                                  : Utf8(over->name) + "'s kills";

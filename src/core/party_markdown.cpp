@@ -13,13 +13,12 @@ namespace brennock {
 namespace {
 
 // A name as a table cell: control characters, which would break the line or its columns,
-// become blanks, and a "|" is escaped so that it does not end the cell.
+// become blanks. The code block shows every other character as it is: a "|" ends no cell there,
+// and a backslash before it would show.
 std::string CellText(std::string_view windows1252) {
     std::string cell;
     for (const char c : Windows1252ToUtf8(windows1252)) {
-        if (c == '|') {
-            cell += "\\|";
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             cell += ' ';
         } else {
             cell += c;

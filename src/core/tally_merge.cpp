@@ -31,7 +31,7 @@ bool MergePreview::Row::Fits() const {
 }
 
 bool MergePreview::Fits() const {
-    return totals.Fits() &&
+    return totals.Fits() && noType.Fits() &&
            std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.Fits(); });
 }
 
@@ -75,11 +75,7 @@ MergePreview PreviewMerge(const TallyStore& store, const MergeSlots& slots) {
         }
     };
     if (slots.kind == NameKind::Character) {
-        for (int m = 0; m <= store.MonsterHighWater(); ++m) {
-            // Kills of no type count in the totals only, and are shown there.
-            if (m == 0) {
-                continue;
-            }
+        for (int m = 1; m <= store.MonsterHighWater(); ++m) {
             addRow(store.MonsterName(MonsterSlot(m)),
                    [&](int c) { return store.KillCount(CharacterSlot(c), MonsterSlot(m)); });
         }
@@ -88,6 +84,9 @@ MergePreview PreviewMerge(const TallyStore& store, const MergeSlots& slots) {
             const std::int64_t total = store.CharacterTotal(CharacterSlot(c));
             preview.totals.counts.push_back(total);
             preview.totals.sum += total;
+            const std::int64_t noType = store.KillCount(CharacterSlot(c), MonsterSlot(0));
+            preview.noType.counts.push_back(noType);
+            preview.noType.sum += noType;
         }
     } else {
         for (int c = 1; c <= store.CharacterHighWater(); ++c) {

@@ -30,6 +30,9 @@ struct MergePreview {
     std::vector<Row> rows;
     // The characters' totals, for a merge of characters.
     Row totals;
+    // Their kills of no type (those the totals count when the types are full), not shown but
+    // summed as well.
+    Row noType;
 
     // Whether every sum fits the tallies' counts of 32 bits.
     [[nodiscard]] bool Fits() const;

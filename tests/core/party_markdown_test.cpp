@@ -80,7 +80,7 @@ TEST_F(PartyMarkdownTest, NamesKeepTheColumnsAndTheCodeBlock) {
     };
     const Case cases[] = {
         {"Jos\xE9 \xC6thelred", "Jos\xC3\xA9 \xC3\x86thelred", "```"},  // two bytes a letter
-        {"Pipe|Dream", "Pipe\\|Dream", "```"},
+        {"Pipe|Dream", "Pipe|Dream", "```"},
         {"Tick`Tock", "Tick`Tock", "```"},
         {"Fence```Breaker", "Fence```Breaker", "````"},
         {"Tab\tand\x1B"
