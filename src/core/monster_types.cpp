@@ -230,6 +230,13 @@ void MonsterTypes::SetName(MonsterSlot m, std::string name) {
     memo_.NoteChange(m, stored);
 }
 
+bool MonsterTypes::Holds(std::string_view name) const {
+    candidates_.clear();
+    index_.CollectCandidates(name, candidates_);
+    return std::any_of(candidates_.begin(), candidates_.end(),
+                       [&](MonsterSlot slot) { return names_[Index(slot)] == name; });
+}
+
 MonsterSlot MonsterTypes::LowestFreeSlot() const {
     while (freeHint_ <= kMonsterSlots && !names_[static_cast<std::size_t>(freeHint_)].empty()) {
         ++freeHint_;

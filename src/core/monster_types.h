@@ -66,6 +66,9 @@ class MonsterTypes {
     // lowest free slot; with every slot in use it gets the limit message and slot 0.
     MonsterSlot FindOrAdd(std::string_view name, UserDialogs& dialogs);
 
+    // Whether a slot from 1 up holds exactly this name.
+    [[nodiscard]] bool Holds(std::string_view name) const;
+
     // The lowest slot from 1 up whose name is ""; slot 0 when all are in use.
     [[nodiscard]] MonsterSlot LowestFreeSlot() const;
     // No slot above this one has held a name since the table was last emptied.
@@ -87,7 +90,7 @@ class MonsterTypes {
     // A page names the same few monsters over and over.
     MonsterLookupMemo memo_;
     // The slots a lookup tests, kept to spare an allocation per lookup.
-    std::vector<MonsterSlot> candidates_;
+    mutable std::vector<MonsterSlot> candidates_;
     // No free slot lies below this one.
     mutable int freeHint_ = 1;
     int highWater_ = 0;

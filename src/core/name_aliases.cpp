@@ -13,20 +13,36 @@ NameAliases::NameAliases(std::vector<NameAlias> aliases) : aliases_(std::move(al
 }
 
 std::string_view NameAliases::CharacterBookedAs(std::string_view name) const {
-    if (characters_.empty()) {
-        return name;
+    // Every step goes to another alias's target, so as many steps as aliases reach the end of
+    // any chain, and a circle ends too.
+    for (std::size_t step = 0; step < aliases_.size() && !characters_.empty(); ++step) {
+        const auto found = characters_.find(name);
+        if (found == characters_.end() || aliases_[found->second].target == name) {
+            break;
+        }
+        name = aliases_[found->second].target;
     }
-    const auto found = characters_.find(name);
-    return found == characters_.end() ? name : std::string_view(aliases_[found->second].target);
+    return name;
 }
 
-std::string_view NameAliases::MonsterBookedAs(std::string_view name) const {
-    if (monsters_.empty()) {
-        return name;
+std::string_view NameAliases::MonsterBookedAs(std::string_view name,
+                                              const MonsterTypes& stored) const {
+    for (std::size_t step = 0; step < aliases_.size() && !monsters_.empty(); ++step) {
+        std::size_t alias = std::string_view::npos;
+        if (const auto exact = monsters_.find(name); exact != monsters_.end()) {
+            alias = exact->second;
+        } else if (!stored.Holds(name)) {
+            alias = FoldedAlias(name);
+        }
+        if (alias == std::string_view::npos || aliases_[alias].target == name) {
+            break;
+        }
+        name = aliases_[alias].target;
     }
-    if (const auto exact = monsters_.find(name); exact != monsters_.end()) {
-        return aliases_[exact->second].target;
-    }
+    return name;
+}
+
+std::size_t NameAliases::FoldedAlias(std::string_view name) const {
     auto answer = monsterAnswers_.find(name);
     if (answer == monsterAnswers_.end()) {
         std::size_t folded = std::string_view::npos;
@@ -39,9 +55,7 @@ std::string_view NameAliases::MonsterBookedAs(std::string_view name) const {
         }
         answer = monsterAnswers_.emplace(std::string(name), folded).first;
     }
-    return answer->second == std::string_view::npos
-               ? name
-               : std::string_view(aliases_[answer->second].target);
+    return answer->second;
 }
 
 }  // namespace brennock

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "monster_types.h"
 #include "name_kind.h"
 
 namespace brennock {
@@ -22,8 +23,10 @@ struct NameAlias {
 };
 
 // The aliases in effect, and the name each name of a page books under. A character's alias is
-// taken for exactly its name, as characters are found; a monster type's also for every name that
-// folds onto it, as types are, so that "Wolves" still goes where "Wolf" was merged.
+// taken for exactly its name, as characters are found. A monster type's is taken for exactly its
+// name, and, unless a stored type bears the name, for every name that folds onto it, as types
+// are found, so that "Wolves" still goes where "Wolf" was merged. A target that is an alias in
+// turn, or folds onto one, is followed on.
 class NameAliases {
   public:
     NameAliases() = default;
@@ -36,9 +39,13 @@ class NameAliases {
 
     // The name to book `name` under: the target of its alias, or `name` itself.
     [[nodiscard]] std::string_view CharacterBookedAs(std::string_view name) const;
-    [[nodiscard]] std::string_view MonsterBookedAs(std::string_view name) const;
+    [[nodiscard]] std::string_view MonsterBookedAs(std::string_view name,
+                                                   const MonsterTypes& stored) const;
 
   private:
+    // The alias that `name` folds onto, as an index into aliases_; npos for none.
+    [[nodiscard]] std::size_t FoldedAlias(std::string_view name) const;
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {

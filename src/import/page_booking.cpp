@@ -244,7 +244,8 @@ void PageBooker::BookKillItems(std::string_view killer, std::span<const KillLine
     const CharacterSlot character = store_.FindOrAddCharacter(killer, dialogs_);
     for (const KillLineItem& item : items) {
         const std::string_view monsterName =
-            aliases_ != nullptr ? aliases_->MonsterBookedAs(item.monster) : item.monster;
+            aliases_ != nullptr ? aliases_->MonsterBookedAs(item.monster, store_.monsters())
+                                : item.monster;
         const MonsterSlot monster = FindOrAddMonster(store_, monsterName, dialogs_);
         if (store_.AddKills(character, monster, item.count)) {
             ++into.outcome.killItems;

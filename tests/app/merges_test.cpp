@@ -149,6 +149,35 @@ TEST_F(MergeTest, LaterPagesThatNameAnAliasBookUnderTheKeptName) {
     EXPECT_EQ(Kills("Cara", "Rat"), 2);
 }
 
+// Aliases are followed to their end: through an alias made when its target was spelled
+// otherwise (before folding made "Orcs" singular), and through a merge into a name that is an
+// alias itself.
+TEST_F(MergeTest, AnAliasIsFollowedThroughTheAliasesOfItsTarget) {
+    Import(1, "Aldric: killing 2 Orcs and 1 Orks and 1 Goblin");
+    ASSERT_TRUE(Merge(NameKind::Monster, "Orcs", {"Orks"}));
+    Import(2, "Aldric: killing 1 Orc");  // "Orcs" becomes "Orc"
+    ASSERT_TRUE(Merge(NameKind::Monster, "Goblin", {"Orc"}));
+    Import(3, "Aldric: killing 5 Orks");
+    EXPECT_EQ(Slot(NameKind::Monster, "Orcs"), 0);
+    EXPECT_EQ(Kills("Aldric", "Goblin"), 10);
+
+    Import(4, "Al: killing 1 Rat\r\nal: killing 1 Rat\r\nAldric: killing 1 Rat");
+    ASSERT_TRUE(session.history.AddAlias(NameKind::Character, "Al", "Aldric"));
+    ASSERT_TRUE(Merge(NameKind::Character, "Al", {"al"}));
+    Import(5, "al: killing 1 Rat");
+    EXPECT_EQ(Kills("Aldric", "Rat"), 2);
+    EXPECT_EQ(Kills("Al", "Rat"), 2);
+}
+
+// A name that a stored type bears exactly books there, though it folds onto an alias.
+TEST_F(MergeTest, AStoredTypeOfTheNameComesBeforeAnAliasItFoldsOnto) {
+    Import(1, "Aldric: killing 2 Wolves and 1 Warg");
+    ASSERT_TRUE(session.history.AddAlias(NameKind::Monster, "Wolf", "Warg"));
+    Import(2, "Aldric: killing 3 Wolves\r\nAldric: killing 1 Wolf");
+    EXPECT_EQ(Kills("Aldric", "Wolves"), 5);
+    EXPECT_EQ(Kills("Aldric", "Warg"), 2);
+}
+
 // The merged kills stay the page's: taking the page's kills off takes them off the kept slot.
 TEST_F(MergeTest, APageRemovedAfterAMergeTakesItsKillsOffTheKeptSlot) {
     Import(1, "Aldric: killing 3 Orcs");
