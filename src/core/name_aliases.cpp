@@ -31,8 +31,13 @@ std::string_view NameAliases::MonsterBookedAs(std::string_view name,
         std::size_t alias = std::string_view::npos;
         if (const auto exact = monsters_.find(name); exact != monsters_.end()) {
             alias = exact->second;
-        } else if (!stored.Holds(name)) {
+        } else {
             alias = FoldedAlias(name);
+            // A stored type of the very name comes first; most names fold onto no alias, so
+            // the types are asked only then.
+            if (alias != std::string_view::npos && stored.Holds(name)) {
+                alias = std::string_view::npos;
+            }
         }
         if (alias == std::string_view::npos || aliases_[alias].target == name) {
             break;
