@@ -6,10 +6,6 @@
 namespace brennock {
 namespace {
 
-std::string Utf8(std::string_view stored) {
-    return Windows1252ToUtf8(stored);
-}
-
 // 3000000000 -> "3,000,000,000"
 std::string WithThousands(std::int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
@@ -36,8 +32,8 @@ std::string SumThatDoesNotFit(const MergePreview& preview) {
     const std::string what = over == &preview.totals   ? std::string("the totals")
                              : over == &preview.noType ? std::string("the kills of no type")
                              : preview.kind == NameKind::Character
-                                 ? "the " + Utf8(over->name) + " kills"
-                                 : Utf8(over->name) + "'s kills";
+                                 ? "the " + Windows1252ToUtf8(over->name) + " kills"
+                                 : Windows1252ToUtf8(over->name) + "'s kills";
     return what + " would add up to " + WithThousands(over->sum) + ", more than a tally can hold";
 }
 
@@ -69,7 +65,9 @@ bool MergeCommand(TallyStore& store, Ledger* history, UserDialogs& dialogs,
 }
 
 std::string MergeText(const TallyStore& store, const MergeSlots& slots) {
-    const auto nameOf = [&](int slot) { return Utf8(NameOfSlot(store, slots.kind, slot)); };
+    const auto nameOf = [&](int slot) {
+        return Windows1252ToUtf8(NameOfSlot(store, slots.kind, slot));
+    };
     const std::string others =
         slots.others.size() == 1
             ? nameOf(slots.others.front())
@@ -79,15 +77,15 @@ std::string MergeText(const TallyStore& store, const MergeSlots& slots) {
 }
 
 std::string AliasAdditionText(std::string_view alias, std::string_view target) {
-    return "alias " + Utf8(alias) + " for " + Utf8(target);
+    return "alias " + Windows1252ToUtf8(alias) + " for " + Windows1252ToUtf8(target);
 }
 
 std::string AliasRemovalText(std::string_view alias) {
-    return "removal of the alias " + Utf8(alias);
+    return "removal of the alias " + Windows1252ToUtf8(alias);
 }
 
 std::string NotSameText(std::string_view first, std::string_view second) {
-    return "not the same: " + Utf8(first) + " and " + Utf8(second);
+    return "not the same: " + Windows1252ToUtf8(first) + " and " + Windows1252ToUtf8(second);
 }
 
 const std::string& NameOfSlot(const TallyStore& store, NameKind kind, int slot) {

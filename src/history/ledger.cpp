@@ -315,6 +315,38 @@ std::vector<LedgerTail::Row> TakeRows(SQLite::Database& db, const std::string& t
     return rows;
 }
 
+using Removals = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// Rows up to `lastKept` of a table with a removed_by column that events after `afterEvent`
+// removed: stand again, and are answered with the events that removed them.
+Removals TakeBackRemovals(SQLite::Database& db, const std::string& table, std::int64_t lastKept,
+                          std::int64_t afterEvent) {
+    Removals removals;
+    SQLite::Statement query(
+        db, "SELECT id, removed_by FROM " + table + " WHERE id <= ? AND removed_by > ?");
+    query.bind(1, lastKept);
+    query.bind(2, afterEvent);
+    while (query.executeStep()) {
+        removals.emplace_back(query.getColumn(0).getInt64(), query.getColumn(1).getInt64());
+    }
+    SQLite::Statement restore(
+        db, "UPDATE " + table + " SET removed_by = NULL WHERE id <= ? AND removed_by > ?");
+    restore.bind(1, lastKept);
+    restore.bind(2, afterEvent);
+    restore.exec();
+    return removals;
+}
+
+void PutBackRemovals(SQLite::Database& db, const std::string& table, const Removals& removals) {
+    SQLite::Statement remove(db, "UPDATE " + table + " SET removed_by = ? WHERE id = ?");
+    for (const auto& [row, event] : removals) {
+        remove.bind(1, event);
+        remove.bind(2, row);
+        remove.exec();
+        remove.reset();
+    }
+}
+
 void PutRows(SQLite::Database& db, const std::string& into,
              const std::vector<LedgerTail::Row>& rows) {
     if (rows.empty()) {
@@ -1015,21 +1047,7 @@ LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
     takers.bind(1, mark.event);
     takers.executeStep();
     if (takers.getColumn(0).getInt() != 0) {
-        SQLite::Statement query(*db_,
-                                "SELECT id, removed_by FROM kills WHERE id <= ? AND "
-                                "removed_by > ?");
-        query.bind(1, mark.kill);
-        query.bind(2, mark.event);
-        while (query.executeStep()) {
-            tail.removals_.emplace_back(query.getColumn(0).getInt64(),
-                                        query.getColumn(1).getInt64());
-        }
-        SQLite::Statement restore(*db_,
-                                  "UPDATE kills SET removed_by = NULL WHERE id <= ? AND "
-                                  "removed_by > ?");
-        restore.bind(1, mark.kill);
-        restore.bind(2, mark.event);
-        restore.exec();
+        tail.removals_ = TakeBackRemovals(*db_, "kills", mark.kill, mark.event);
     }
     {
         SQLite::Statement query(*db_,
@@ -1048,23 +1066,7 @@ LedgerTail Ledger::TakeBackAfter(const LedgerMark& mark) {
         remove.bind(1, mark.kill);
         remove.exec();
     }
-    {
-        SQLite::Statement query(*db_,
-                                "SELECT id, removed_by FROM aliases WHERE id <= ? AND "
-                                "removed_by > ?");
-        query.bind(1, mark.alias);
-        query.bind(2, mark.event);
-        while (query.executeStep()) {
-            tail.aliasRemovals_.emplace_back(query.getColumn(0).getInt64(),
-                                             query.getColumn(1).getInt64());
-        }
-        SQLite::Statement restore(*db_,
-                                  "UPDATE aliases SET removed_by = NULL WHERE id <= ? AND "
-                                  "removed_by > ?");
-        restore.bind(1, mark.alias);
-        restore.bind(2, mark.event);
-        restore.exec();
-    }
+    tail.aliasRemovals_ = TakeBackRemovals(*db_, "aliases", mark.alias, mark.event);
     tail.aliases_ = TakeRows(*db_, "aliases", "id", mark.alias);
     tail.notSame_ = TakeRows(*db_, "not_same", "id", mark.notSame);
     tail.taken_ = TakeRows(*db_, "taken", "rowid", mark.taken);
@@ -1101,22 +1103,10 @@ void Ledger::PutBack(const LedgerTail& tail) {
         insert.exec();
         insert.reset();
     }
-    SQLite::Statement take(*db_, "UPDATE kills SET removed_by = ? WHERE id = ?");
-    for (const auto& [kill, event] : tail.removals_) {
-        take.bind(1, event);
-        take.bind(2, kill);
-        take.exec();
-        take.reset();
-    }
+    PutBackRemovals(*db_, "kills", tail.removals_);
     PutRows(*db_, "aliases", tail.aliases_);
     PutRows(*db_, "not_same", tail.notSame_);
-    SQLite::Statement end(*db_, "UPDATE aliases SET removed_by = ? WHERE id = ?");
-    for (const auto& [alias, event] : tail.aliasRemovals_) {
-        end.bind(1, event);
-        end.bind(2, alias);
-        end.exec();
-        end.reset();
-    }
+    PutBackRemovals(*db_, "aliases", tail.aliasRemovals_);
     ForgetNamesTold();
 }
 
@@ -1142,41 +1132,42 @@ void BindBytes(SQLite::Statement& statement, int at, std::string_view bytes) {
 
 }  // namespace
 
-void Ledger::MoveStandingKills(std::int64_t event, const std::string& column, int from, int to,
-                               const std::string& keptName, int nameKind) {
-    const std::string nameColumn = nameKind == kCharacterName ? "character_name" : "monster_name";
+void Ledger::MoveStandingKills(std::int64_t event, NameKind kind, int from, int to,
+                               const std::string& keptName) {
+    const bool characters = kind == NameKind::Character;
+    const std::string slotColumn = characters ? "character_slot" : "monster_slot";
+    const std::string nameColumn = characters ? "character_name" : "monster_name";
     // The kept slot takes the names as the pages spelled them for the other.
     SQLite::Statement names(*db_,
                             "INSERT OR IGNORE INTO names (kind, slot, stored, spelled) "
                             "SELECT DISTINCT ?, ?, ?, n.spelled FROM kills k JOIN names n "
                             "ON n.id = k." +
-                                nameColumn + " WHERE k.removed_by IS NULL AND k." + column +
+                                nameColumn + " WHERE k.removed_by IS NULL AND k." + slotColumn +
                                 " = ?");
-    names.bind(1, nameKind);
+    names.bind(1, NameKindOf(kind));
     names.bind(2, to);
     BindBytes(names, 3, keptName);
     names.bind(4, from);
     names.exec();
-    const std::string slots =
-        column == "character_slot" ? "?, k.monster_slot, " : "k.character_slot, ?, ";
-    const std::string nameIds =
+    const std::string keptNameId =
         "(SELECT id FROM names WHERE kind = ? AND slot = ? AND stored = ? "
         "AND spelled = n.spelled)";
-    const std::string names2 = nameKind == kCharacterName ? nameIds + ", k.monster_name, "
-                                                          : "k.character_name, " + nameIds + ", ";
+    const std::string movedColumns =
+        characters ? "?, k.monster_slot, " + keptNameId + ", k.monster_name, "
+                   : "k.character_slot, ?, k.character_name, " + keptNameId + ", ";
     SQLite::Statement copy(*db_,
                            "INSERT INTO kills (event, line, character_slot, monster_slot, "
                            "character_name, monster_name, kills) SELECT k.event, k.line, " +
-                               slots + names2 + "k.kills FROM kills k JOIN names n ON n.id = k." +
-                               nameColumn + " WHERE k.removed_by IS NULL AND k." + column +
+                               movedColumns + "k.kills FROM kills k JOIN names n ON n.id = k." +
+                               nameColumn + " WHERE k.removed_by IS NULL AND k." + slotColumn +
                                " = ? ORDER BY k.id");
     copy.bind(1, to);
-    copy.bind(2, nameKind);
+    copy.bind(2, NameKindOf(kind));
     copy.bind(3, to);
     BindBytes(copy, 4, keptName);
     copy.bind(5, from);
     copy.exec();
-    TakeAway(event, " AND " + column + " = ?", {from});
+    TakeAway(event, " AND " + slotColumn + " = ?", {from});
 }
 
 void Ledger::RecordMerge(const TallyStore& store, const MergeSlots& slots) {
@@ -1198,32 +1189,36 @@ void Ledger::RecordMerge(const TallyStore& store, const MergeSlots& slots) {
     };
     const std::string& kept = nameOf(slots.kept);
     for (const int other : slots.others) {
-        MoveStandingKills(event, characters ? "character_slot" : "monster_slot", other, slots.kept,
-                          kept, characters ? kCharacterName : kMonsterName);
+        MoveStandingKills(event, slots.kind, other, slots.kept, kept);
         const std::string& name = nameOf(other);
         if (name == kept) {
             continue;  // two slots of one name: the name books as it did
         }
-        RemoveAliasRows(event, slots.kind, name);
-        AddAliasRow(event, slots.kind, name, kept);
-        // Aliases of the merged name go where it goes.
-        SQLite::Statement pointing(*db_,
-                                   "SELECT alias FROM aliases WHERE removed_by IS NULL AND "
-                                   "kind = ? AND target = ? ORDER BY id");
-        pointing.bind(1, NameKindOf(slots.kind));
-        BindBytes(pointing, 2, name);
-        std::vector<std::string> aliases;
-        while (pointing.executeStep()) {
-            aliases.push_back(pointing.getColumn(0).getString());
-        }
-        for (const std::string& alias : aliases) {
-            RemoveAliasRows(event, slots.kind, alias);
-            if (alias != kept) {
-                AddAliasRow(event, slots.kind, alias, kept);
-            }
-        }
+        PointAlias(event, slots.kind, name, kept);
     }
     ForgetNamesTold();
+}
+
+void Ledger::PointAlias(std::int64_t event, NameKind kind, std::string_view alias,
+                        std::string_view target) {
+    RemoveAliasRows(event, kind, alias);
+    AddAliasRow(event, kind, alias, target);
+    // The aliases of `alias` go where it goes, so that none leads to another.
+    SQLite::Statement pointing(*db_,
+                               "SELECT alias FROM aliases WHERE removed_by IS NULL AND kind = ? "
+                               "AND target = ? ORDER BY id");
+    pointing.bind(1, NameKindOf(kind));
+    BindBytes(pointing, 2, alias);
+    std::vector<std::string> aliases;
+    while (pointing.executeStep()) {
+        aliases.push_back(pointing.getColumn(0).getString());
+    }
+    for (const std::string& other : aliases) {
+        RemoveAliasRows(event, kind, other);
+        if (other != target) {
+            AddAliasRow(event, kind, other, target);
+        }
+    }
 }
 
 void Ledger::AddAliasRow(std::int64_t event, NameKind kind, std::string_view alias,
@@ -1288,23 +1283,7 @@ bool Ledger::AddAlias(NameKind kind, std::string_view alias, std::string_view ta
     }
     const Batch batch(*this);
     const std::int64_t event = AddEvent(kAliasEvent);
-    RemoveAliasRows(event, kind, alias);
-    AddAliasRow(event, kind, alias, resolved);
-    SQLite::Statement pointing(*db_,
-                               "SELECT alias FROM aliases WHERE removed_by IS NULL AND kind = ? "
-                               "AND target = ? ORDER BY id");
-    pointing.bind(1, NameKindOf(kind));
-    BindBytes(pointing, 2, alias);
-    std::vector<std::string> aliases;
-    while (pointing.executeStep()) {
-        aliases.push_back(pointing.getColumn(0).getString());
-    }
-    for (const std::string& other : aliases) {
-        RemoveAliasRows(event, kind, other);
-        if (other != resolved) {
-            AddAliasRow(event, kind, other, resolved);
-        }
-    }
+    PointAlias(event, kind, alias, resolved);
     return true;
 }
 

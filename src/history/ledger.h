@@ -287,8 +287,12 @@ class Ledger {
     void TakeAway(std::int64_t event, std::string_view where,
                   std::initializer_list<std::int64_t> values);
     void ForgetNamesTold();
-    void MoveStandingKills(std::int64_t event, const std::string& column, int from, int to,
-                           const std::string& keptName, int nameKind);
+    void MoveStandingKills(std::int64_t event, NameKind kind, int from, int to,
+                           const std::string& keptName);
+    // Makes `alias` book under `target`, in place of any alias it had, and so do the aliases
+    // that booked under `alias`.
+    void PointAlias(std::int64_t event, NameKind kind, std::string_view alias,
+                    std::string_view target);
     void AddAliasRow(std::int64_t event, NameKind kind, std::string_view alias,
                      std::string_view target);
     std::int64_t RemoveAliasRows(std::int64_t event, NameKind kind, std::string_view alias);

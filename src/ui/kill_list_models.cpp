@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine_text.h"
+#include "merges.h"
 
 namespace brennock::ui {
 namespace {
@@ -164,12 +165,7 @@ const std::string& MonsterTypeListModel::NameAt(int row) const {
 }
 
 std::int64_t MonsterTypeListModel::KillsAt(int row) const {
-    const MonsterSlot monster = rows_[static_cast<std::size_t>(row)];
-    std::int64_t kills = 0;
-    for (int c = 1; c <= store().CharacterHighWater(); ++c) {
-        kills += store().KillCount(CharacterSlot(c), monster);
-    }
-    return kills;
+    return KillsOfSlot(store(), NameKind::Monster, rows_[static_cast<std::size_t>(row)].value());
 }
 
 }  // namespace brennock::ui

@@ -627,14 +627,19 @@ void MainWindow::ShowLikelyDuplicatesWindow() {
                 &MainWindow::MergeNames);
         connect(likelyDuplicates_, &LikelyDuplicatesWindow::notSameRequested, this,
                 &MainWindow::SayNotSame);
-        likelyDuplicates_->ShowPairs(session_.history);
-        const QSize room = screen()->availableGeometry().size() * 9 / 10;
-        likelyDuplicates_->resize(
-            likelyDuplicates_->sizeHint().expandedTo(QSize(560, 360)).boundedTo(room));
+        ShowLikelyDuplicates();
     }
     likelyDuplicates_->show();
     likelyDuplicates_->raise();
     likelyDuplicates_->activateWindow();
+}
+
+void MainWindow::ShowLikelyDuplicates() {
+    likelyDuplicates_->ShowPairs(session_.history);
+    // The pairs' buttons stay in sight, within the screen.
+    const QSize room = screen()->availableGeometry().size() * 9 / 10;
+    likelyDuplicates_->resize(
+        likelyDuplicates_->sizeHint().expandedTo(QSize(560, 360)).boundedTo(room));
 }
 
 void MainWindow::CopySelectedRow(const KillList& list) {
@@ -662,10 +667,7 @@ void MainWindow::RefreshNameWindows() {
         aliases_->ShowAliases(session_.history);
     }
     if (likelyDuplicates_ != nullptr) {
-        likelyDuplicates_->ShowPairs(session_.history);
-        const QSize room = screen()->availableGeometry().size() * 9 / 10;
-        likelyDuplicates_->resize(
-            likelyDuplicates_->sizeHint().expandedTo(QSize(560, 360)).boundedTo(room));
+        ShowLikelyDuplicates();
     }
     UseList(lastList_);
 }

@@ -123,6 +123,8 @@ class MainWindow : public QMainWindow, public Desktop {
     void UseList(KillList* list);
     // After every change: the windows that show names and aliases show them anew.
     void RefreshNameWindows();
+    // Fills the open likely duplicates window anew and fits it to the pairs.
+    void ShowLikelyDuplicates();
     // Runs an import as one step that Edit > Undo takes back, and keeps its report.
     template <typename Import>
     void ImportAsOneStep(Import import);
